@@ -1,0 +1,101 @@
+// Internals shared by the library's kernels. Nothing here is exported: the
+// library is built with -fvisibility=hidden and only the extern "C" names of
+// nerxpix.h are global.
+//
+// Numeric rules every kernel follows:
+//  - every float-to-int conversion goes through TruncToInt (C truncation; NaN
+//    and values outside int32 give INT32_MIN, which then fails every unsigned
+//    bounds test, exactly as the plot list relies on);
+//  - index and offset arithmetic wraps in uint32_t;
+//  - a negative value divided by 256 is an arithmetic shift (>> 8), never '/';
+//  - comparisons are written so NaN takes the branch the algorithm names
+//    (for example `if (!(z > 0.0f)) skip`).
+#ifndef NERXPIX_INTERNAL_H
+#define NERXPIX_INTERNAL_H
+
+#include <cstdint>
+
+namespace nerxpix {
+
+// ---- Numeric helpers (numeric.cpp) -----------------------------------------
+
+// Truncates towards zero like a C cast, but NaN and anything outside
+// [INT32_MIN, INT32_MAX] give INT32_MIN instead of undefined behaviour.
+int32_t TruncToInt(double v);
+
+// low if a < low, otherwise high if a > high, otherwise a.
+int32_t ClampInt(int32_t a, int32_t low, int32_t high);
+// low if a < low or a is NaN, otherwise high if a > high, otherwise a.
+float ClampFloat(float a, float low, float high);
+
+// ---- Shared canvas values and plot list (plotlist.cpp) ---------------------
+
+struct PlotRecord {
+  int32_t offset;      // y * PlotPitch + x, relative to the plot origin
+  int32_t brightness;  // B + G + R of colour, 0..765
+  int32_t colour;      // 0x00RRGGBB
+};
+
+constexpr uint32_t kPlotListCapacity = 200000;
+
+extern int32_t PlotPitch;
+extern int32_t PlotWidthLimit;   // exclusive bound of x, compared unsigned
+extern int32_t PlotHeightLimit;  // exclusive bound of y, compared unsigned
+extern const uint32_t* PlotPalette;
+extern PlotRecord PlotList[kPlotListCapacity];
+extern uint32_t PlotListCursor;  // next record to write
+
+// Start of every drawing export: sets the canvas values and empties the list.
+void BeginPlotFrame(int32_t pitch, int32_t widthLimit, int32_t heightLimit, const uint32_t* palette);
+// Appends {y * PlotPitch + x, brightness, colour} when x and y pass the
+// unsigned bounds test; drops the record once the list is full.
+void PlotListAdd(int32_t x, int32_t y, int32_t colour, int32_t brightness);
+// Writes records [0, end) into the frame at origin + offset, brightest wins.
+void PlotBrightest(uint32_t* origin, uint32_t end);
+// PlotPalette[(hue & 1023) * 64 + level].
+uint32_t PaletteLookup(int32_t hue, int32_t level);
+// A point with up to eight rings of fainter neighbours by apparent size.
+void PlotGlowDot(int32_t x, int32_t y, float size, int32_t paletteIndex);
+
+// ---- Random table (random.cpp) ----------------------------------------------
+
+constexpr uint32_t kRandomTableSize = 16384;
+extern int32_t RandomArray[kRandomTableSize];
+
+int32_t RandInt();   // 0..32767, lagged XOR on its own cursor
+double RandUnit();   // [0, 1), lagged XOR on its own cursor
+int32_t RandPeek();  // 0..32767, next entry, table unchanged
+
+// ---- Geometry and spline maths (geometry.cpp) ------------------------------
+
+float PlanarAngle(float a, float b);
+void RotateByTwoAngles(float x, float y, float z, float angleA, float angleB,
+                       float* outX, float* outY, float* outZ);
+float VecLength(const float* v);
+void BuildBiasTable(float* table, int32_t* counter, float exponent);
+void RandomPointOnShape(float* outX, float* outY, float* outZ, float radius, int32_t shape);
+
+// Shared path arrays of the sibling effects (set by their exports before use).
+extern const float* PathX;
+extern const float* PathY;
+extern const float* PathZ;
+// Quorril keeps its path in static arrays of its own, Dunmere in three
+// addresses of its own; both are defined with the geometry.
+constexpr uint32_t kQuorrilPathSize = 1008;
+extern float QuorrilPathX[kQuorrilPathSize];
+extern float QuorrilPathY[kQuorrilPathSize];
+extern float QuorrilPathZ[kQuorrilPathSize];
+extern const float* DunmerePathX;
+extern const float* DunmerePathY;
+extern const float* DunmerePathZ;
+
+void EvalPathSpline(float* outX, float* outY, float* outZ, float t,
+                    int32_t i0, int32_t i1, int32_t i2, int32_t i3);
+void QuorrilEvalPathSpline(float* outX, float* outY, float* outZ, float t,
+                           int32_t i0, int32_t i1, int32_t i2, int32_t i3);
+void DunmereEvalPathSpline(float* outX, float* outY, float* outZ, float t,
+                           int32_t i0, int32_t i1, int32_t i2, int32_t i3);
+
+}  // namespace nerxpix
+
+#endif
