@@ -36,6 +36,15 @@ extern "C" {
 
 /* ---- Random table, hue-cone colour table, particle kernel ---------------- */
 
+/* InitRandomArray: fills the library's random table (16,384 entries, 0..32767)
+   from its own linear congruential generator (state * 214013 + 2531011,
+   value (state >> 16) & 32767, first state 1; the C library's rand is never
+   used). The first fill of a process always gives the same table; each further
+   call continues the sequence and gives a different one. The three draw
+   cursors of the kernels are left where they are. Until the first call every
+   draw of the kernels returns 0. No arguments, nothing to check. */
+NERXPIX_API void InitRandomArray(void);
+
 /* ---- Trail and blend kernels, frame conversion, messages, credits -------- */
 
 /* ---- The family's other effect engines ----------------------------------- */

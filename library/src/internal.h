@@ -61,6 +61,12 @@ void PlotGlowDot(int32_t x, int32_t y, float size, int32_t paletteIndex);
 
 constexpr uint32_t kRandomTableSize = 16384;
 extern int32_t RandomArray[kRandomTableSize];
+// One cursor per draw (0..16383), and the state of the generator that fills
+// the table (starts 1). Exposed so tests can return to the state at load.
+extern uint32_t RandIntCursor;
+extern uint32_t RandUnitCursor;
+extern uint32_t RandPeekCursor;
+extern uint32_t RandFillState;
 
 int32_t RandInt();   // 0..32767, lagged XOR on its own cursor
 double RandUnit();   // [0, 1), lagged XOR on its own cursor
