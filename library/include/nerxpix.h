@@ -36,6 +36,40 @@ extern "C" {
 
 /* ---- Random table, hue-cone colour table, particle kernel ---------------- */
 
+/* InitRandomArray: fills the library's random table (16,384 entries, 0..32767)
+   from its own linear congruential generator (state * 214013 + 2531011,
+   value (state >> 16) & 32767, first state 1; the C library's rand is never
+   used). The first fill of a process always gives the same table; each further
+   call continues the sequence and gives a different one. The three draw
+   cursors of the kernels are left where they are. Until the first call every
+   draw of the kernels returns 0. No arguments, nothing to check. */
+NERXPIX_API void InitRandomArray(void);
+
+/* CalcHueConeBrightness: builds a cone palette from a hue table.
+     hueTable       1024 colours 0x00RRGGBB, one per hue step (read only)
+     colourTable    65,536 colours written, index hue * 64 + level
+     force          1: build unconditionally; otherwise build only when
+                    bandLevel > 0 and bandSpan > 0 (neither NaN) and the
+                    truncated bandKey differs from the last build's
+     whitenPercent  strength of the whitening of the upper levels, 0..100
+     darkCount      share of dark levels, 0..100: truncate(darkCount * 0.64f)
+                    levels at the foot of each row are the hue darkened in a
+                    linear ramp
+     curve          whitening curve, 0..999; exponent = 100 / curve (0: the
+                    white levels all show the pure hue)
+     twist          hue drift per level, -999..999 (about twist degrees over a
+                    row)
+     bandLevel, bandSpan, bandKey   the gate of an unforced build (above)
+   Every build, forced or not, remembers truncate(bandKey) as the key. When it
+   builds it writes all 65,536 entries; when the gate closes it writes nothing.
+   Not checked: the addresses and table sizes. A dark count outside 0..100 is
+   held to 0..64 dark levels, and white amounts that a negative curve or a
+   whiten percent above 100 would push outside 0..255 are held to it, so the
+   build never writes past the 65,536 entries. */
+NERXPIX_API void CalcHueConeBrightness(const uint32_t* hueTable, uint32_t* colourTable, int32_t force,
+                                       int32_t whitenPercent, int32_t darkCount, int32_t curve, int32_t twist,
+                                       float bandLevel, float bandSpan, float bandKey);
+
 /* ---- Trail and blend kernels, frame conversion, messages, credits -------- */
 
 /* The blur shared by the three blend kernels. Rows 1..rows-2, columns
