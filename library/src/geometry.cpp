@@ -15,6 +15,7 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
+constexpr double kHalfPiDouble = 1.5707963267949;
 
 // The uniform cubic B-spline basis over one coordinate, term by term in the
 // order the engines were tuned with (no reassociation, no fused multiply-add).
@@ -37,6 +38,32 @@ void EvalSpline(const float* xs, const float* ys, const float* zs, float* outX, 
   *outX = SplineCoordinate(xs, t, i0, i1, i2, i3);
   *outY = SplineCoordinate(ys, t, i0, i1, i2, i3);
   *outZ = SplineCoordinate(zs, t, i0, i1, i2, i3);
+}
+
+// A step index 0..n-1 from a draw 0..32767 (exact in integers, as the
+// truncation of R * n / 32768 is).
+int32_t StepIndex(int32_t draw, int32_t n) { return (draw * n) >> 15; }
+
+// Latitude of a lattice point: r cos(k a), written as r sin(k a + pi/2) with
+// a double offset, so the latitudes repeat over the full turn.
+float LatticeLatitude(float r, int32_t k, float stepAngle) {
+  const float angle = static_cast<float>(k) * stepAngle;
+  return static_cast<float>(static_cast<double>(r) * std::sin(static_cast<double>(angle) + kHalfPiDouble));
+}
+
+// A uniform latitude in [-r, r).
+float UniformLatitude(float r, int32_t draw) { return static_cast<float>(draw) * r / 16384.0f - r; }
+
+float UniformTurn(int32_t draw) { return static_cast<float>(draw) * kTwoPi / 32768.0f; }
+
+// A point of the circle of latitude y on the sphere of radius r. At the poles
+// r*r - y*y can come out a hair below zero by rounding; the radius there is 0.
+void PointOnLatitude(float* outX, float* outY, float* outZ, float r, float y, float theta) {
+  const float rr = r * r - y * y;
+  const float rho = std::sqrt(rr > 0.0f ? rr : 0.0f);
+  *outX = rho * std::cos(theta);
+  *outY = y;
+  *outZ = rho * std::sin(theta);
 }
 
 }  // namespace
@@ -95,6 +122,61 @@ void BuildBiasTable(float* table, int32_t* counter, float exponent) {
     }
   }
   *counter = (*counter + 1) & 3;
+}
+
+void RandomPointOnShape(float* outX, float* outY, float* outZ, float radius, int32_t shape) {
+  const float r = radius;
+  if (shape == 0) {
+    const float y = UniformLatitude(r, RandInt());
+    const float theta = UniformTurn(RandInt());
+    PointOnLatitude(outX, outY, outZ, r, y, theta);
+    return;
+  }
+  if (shape >= 1 && shape <= 10) {
+    static constexpr int32_t kSteps[11] = {0, 8, 12, 16, 24, 32, 4, 6, 10, 16, 24};
+    const int32_t n = kSteps[shape];
+    const float stepAngle = kTwoPi / static_cast<float>(n);
+    if (shape <= 5) {
+      // A globe of lattice points.
+      const float y = LatticeLatitude(r, StepIndex(RandInt(), n), stepAngle);
+      const float theta = static_cast<float>(StepIndex(RandInt(), n)) * stepAngle;
+      PointOnLatitude(outX, outY, outZ, r, y, theta);
+    } else if (RandInt() < 16384) {
+      // A globe of circles: a latitude circle...
+      const float y = LatticeLatitude(r, StepIndex(RandInt(), n), stepAngle);
+      const float theta = UniformTurn(RandInt());
+      PointOnLatitude(outX, outY, outZ, r, y, theta);
+    } else {
+      // ...or a meridian.
+      const float y = UniformLatitude(r, RandInt());
+      const float theta = static_cast<float>(StepIndex(RandInt(), n)) * stepAngle;
+      PointOnLatitude(outX, outY, outZ, r, y, theta);
+    }
+    return;
+  }
+  if (shape >= 11 && shape <= 13) {
+    // Flat discs: radius and angle both uniform, so points crowd the centre.
+    const float rho = static_cast<float>(RandInt()) * r / 32768.0f;
+    const float theta = UniformTurn(RandInt());
+    const float u = rho * std::cos(theta);
+    const float v = rho * std::sin(theta);
+    int32_t plane = shape;
+    if (shape == 13) plane = RandPeek() < 10922 ? 11 : (RandPeek() < 16384 ? 12 : 13);
+    if (plane == 11) {
+      *outX = u;
+      *outY = 0.0f;
+      *outZ = v;
+    } else if (plane == 12) {
+      *outX = 0.0f;
+      *outY = u;
+      *outZ = v;
+    } else {
+      *outX = u;
+      *outY = v;
+      *outZ = 0.0f;
+    }
+  }
+  // Any other shape writes nothing.
 }
 
 void EvalPathSpline(float* outX, float* outY, float* outZ, float t, int32_t i0, int32_t i1, int32_t i2,
