@@ -66,6 +66,17 @@ extern int32_t HueConeKey;
 void BuildHueCone(const uint32_t* hueTable, uint32_t* colourTable, int32_t whitenPercent, int32_t darkCount,
                   int32_t curve, int32_t twist);
 
+// ---- Attractor particle kernel (veltrane.cpp) ------------------------------
+
+// The in-order scalar form of the export SetBrightVeltrane (same arguments);
+// the reference that faster paths must match bit for bit.
+void SetBrightVeltraneScalar(int32_t centreX, int32_t centreY, int32_t widthBound, int32_t pitch,
+                             int32_t heightBound, uint32_t* frame, const uint32_t* palette, int32_t attractorCount,
+                             const float* attractors, int32_t particleCount, float* particles, int32_t startHue,
+                             int32_t hueSpread, int32_t brightMult, int32_t hueSource, int32_t levelSource,
+                             int32_t levelWrap, float projScale, int32_t glowRadius, int32_t stereoOn,
+                             int32_t stereoHue, float stereoSep);
+
 // ---- Random table (random.cpp) ----------------------------------------------
 
 constexpr uint32_t kRandomTableSize = 16384;

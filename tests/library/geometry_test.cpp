@@ -1,7 +1,9 @@
 #include "internal.h"
+#include "nerxpix.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -204,5 +206,170 @@ TEST_P(PathSplineTest, ReadsEachCoordinateFromItsOwnArray) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedQuorrilDunmere, PathSplineTest, ::testing::Values(0, 1, 2));
+
+}  // namespace
+
+namespace {
+
+struct Point {
+  float x, y, z;
+};
+
+// Random shapes draw from the library's table: a filled table, cursors at 0.
+class ShapeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RandIntCursor = RandUnitCursor = RandPeekCursor = 0;
+    RandFillState = 1;
+    InitRandomArray();
+  }
+  static std::vector<Point> Draw(int32_t shape, float r, int n) {
+    std::vector<Point> out;
+    for (int i = 0; i < n; ++i) {
+      Point p{1e9f, 1e9f, 1e9f};
+      RandomPointOnShape(&p.x, &p.y, &p.z, r, shape);
+      out.push_back(p);
+    }
+    return out;
+  }
+  static float Length(const Point& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
+  // The multiple of step (in [0, n)) that angle is closest to, or -1.
+  static int StepOf(double angle, int n, double tol) {
+    const double step = 2 * kPi / n;
+    const double k = std::round(angle / step);
+    if (std::fabs(angle - k * step) > tol) return -1;
+    return static_cast<int>(k) % n;
+  }
+};
+
+TEST_F(ShapeTest, GlobesLieOnTheSphere) {
+  for (int32_t shape = 0; shape <= 10; ++shape) {
+    for (const Point& p : Draw(shape, 3.0f, 2000)) {
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "shape " << shape;
+      EXPECT_NEAR(Length(p), 3.0f, 1e-5) << "shape " << shape;
+      EXPECT_GE(p.y, -3.0f);
+      EXPECT_LE(p.y, 3.0f);
+    }
+  }
+}
+
+TEST_F(ShapeTest, LatticeShapesUseTheirSteps) {
+  struct Case { int32_t shape, n; } cases[] = {{1, 8}, {2, 12}, {3, 16}, {4, 24}, {5, 32}};
+  const float r = 2.0f;
+  for (const Case& c : cases) {
+    std::vector<int> latitudes(c.n, 0), longitudes(c.n, 0);
+    for (const Point& p : Draw(c.shape, r, 4000)) {
+      // y = r cos(k a): the latitude index up to the mirror k <-> n - k.
+      const double k = std::acos(std::clamp(p.y / r, -1.0f, 1.0f)) / (2 * kPi / c.n);
+      EXPECT_NEAR(k, std::round(k), 2e-3) << "shape " << c.shape << " y " << p.y;
+      latitudes[static_cast<int>(std::round(k))]++;
+      const float rho = std::sqrt(p.x * p.x + p.z * p.z);
+      if (rho < 1e-3f) continue;  // a pole has no longitude
+      const int step = StepOf(PlanarAngle(p.x, p.z), c.n, 1e-4);
+      EXPECT_GE(step, 0) << "shape " << c.shape;
+      if (step >= 0) longitudes[step]++;
+    }
+    for (int k = 0; k <= c.n / 2; ++k) EXPECT_GT(latitudes[k], 0) << "shape " << c.shape << " latitude " << k;
+    for (int k = 0; k < c.n; ++k) EXPECT_GT(longitudes[k], 0) << "shape " << c.shape << " longitude " << k;
+  }
+}
+
+TEST_F(ShapeTest, ShapeSixIsThreeLatitudesAndFourMeridians) {
+  const float r = 5.0f;
+  int poles = 0, equator = 0, meridians[4] = {0, 0, 0, 0};
+  for (const Point& p : Draw(6, r, 4000)) {
+    if (std::fabs(std::fabs(p.y) - r) < 1e-5f) {
+      // The poles: the square root sees r*r - y*y <= 0 and gives 0, never NaN.
+      EXPECT_EQ(p.x, 0.0f);
+      EXPECT_EQ(p.z, 0.0f);
+      ++poles;
+    } else if (std::fabs(p.y) < 1e-5f) {
+      ++equator;
+    } else {
+      const int step = StepOf(PlanarAngle(p.x, p.z), 4, 1e-5);
+      ASSERT_GE(step, 0) << p.x << " " << p.y << " " << p.z;
+      meridians[step]++;
+    }
+  }
+  EXPECT_GT(poles, 0);
+  EXPECT_GT(equator, 0);
+  for (int k = 0; k < 4; ++k) EXPECT_GT(meridians[k], 0) << k;
+}
+
+TEST_F(ShapeTest, CircleShapesAreLatitudesOrMeridians) {
+  struct Case { int32_t shape, n; } cases[] = {{7, 6}, {8, 10}, {9, 16}, {10, 24}};
+  const float r = 1.5f;
+  for (const Case& c : cases) {
+    int onLatitude = 0, onMeridian = 0;
+    for (const Point& p : Draw(c.shape, r, 4000)) {
+      const double k = std::acos(std::clamp(p.y / r, -1.0f, 1.0f)) / (2 * kPi / c.n);
+      const bool latitude = std::fabs(k - std::round(k)) < 1e-3;
+      const bool meridian = StepOf(PlanarAngle(p.x, p.z), c.n, 1e-4) >= 0;
+      EXPECT_TRUE(latitude || meridian) << "shape " << c.shape << ": " << p.x << " " << p.y << " " << p.z;
+      onLatitude += latitude && !meridian;
+      onMeridian += meridian && !latitude;
+    }
+    EXPECT_GT(onLatitude, 1000) << "shape " << c.shape;
+    EXPECT_GT(onMeridian, 1000) << "shape " << c.shape;
+  }
+}
+
+TEST_F(ShapeTest, DiscsLieInTheirPlanes) {
+  const float r = 4.0f;
+  for (const Point& p : Draw(11, r, 1000)) {
+    EXPECT_EQ(p.y, 0.0f);
+    EXPECT_LE(Length(p), r);
+  }
+  for (const Point& p : Draw(12, r, 1000)) {
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_LE(Length(p), r);
+  }
+  // Shape 13 picks one of the three: a third horizontal, then half of the rest each.
+  int planes[3] = {0, 0, 0};
+  for (const Point& p : Draw(13, r, 3000)) {
+    EXPECT_LE(Length(p), r);
+    if (p.y == 0.0f && p.x != 0.0f) ++planes[0];
+    else if (p.x == 0.0f && p.y != 0.0f) ++planes[1];
+    else if (p.z == 0.0f) ++planes[2];
+    else ADD_FAILURE() << p.x << " " << p.y << " " << p.z;
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(planes[k], 1000, 150) << k;
+}
+
+TEST_F(ShapeTest, DrawsPerShapeAndShapesBeyondThirteenWriteNothing) {
+  // How many table draws each shape takes, so the engines' random sequences line up.
+  struct Case { int32_t shape; uint32_t randInts; bool writes; } cases[] = {
+      {0, 2, true}, {3, 2, true}, {6, 3, true}, {10, 3, true}, {11, 2, true}, {12, 2, true},
+      {13, 2, true}, {14, 0, false}, {15, 0, false}, {1000, 0, false},
+  };
+  for (const Case& c : cases) {
+    const uint32_t before = RandIntCursor;
+    Point p{7.0f, 8.0f, 9.0f};
+    RandomPointOnShape(&p.x, &p.y, &p.z, 2.0f, c.shape);
+    EXPECT_EQ((RandIntCursor - before) & (kRandomTableSize - 1), c.randInts) << "shape " << c.shape;
+    if (!c.writes) {
+      EXPECT_EQ(p.x, 7.0f) << "shape " << c.shape;
+      EXPECT_EQ(p.y, 8.0f) << "shape " << c.shape;
+      EXPECT_EQ(p.z, 9.0f) << "shape " << c.shape;
+    }
+  }
+}
+
+TEST_F(ShapeTest, SphereSurfaceFromKnownDraws) {
+  // RandInt returns the entry after its cursor: entries 1 and 2 are R1 and R2.
+  RandomArray[1] = 0;      // y = -r: the south pole
+  RandomArray[2] = 8192;   // a quarter turn
+  RandomArray[3] = 16384;  // y = 0
+  RandomArray[4] = 16384;  // half a turn
+  Point p{};
+  RandomPointOnShape(&p.x, &p.y, &p.z, 2.0f, 0);
+  EXPECT_EQ(p.y, -2.0f);
+  EXPECT_EQ(p.x, 0.0f);
+  EXPECT_EQ(p.z, 0.0f);
+  RandomPointOnShape(&p.x, &p.y, &p.z, 2.0f, 0);
+  EXPECT_EQ(p.y, 0.0f);
+  EXPECT_NEAR(p.x, -2.0f, 1e-6);
+  EXPECT_NEAR(p.z, 0.0f, 1e-6);
+}
 
 }  // namespace
