@@ -4,6 +4,7 @@
 
 #include "config/resolution_list.h"
 #include "core/helpers.h"
+#include "core/library_binder.h"
 #include "core/numeric.h"
 #include "core/settings.h"
 #include "engine/convert.h"
@@ -53,9 +54,11 @@ int32_t SegmentColor(int segment, float f) {
 std::array<int32_t, 9> s_aHueWheelSetting = {100, 150, 180, 255, 315, 0, 0, 0, 0};
 
 // The library's cone builder over the hue table and the palette.
+// A missing library leaves the palette as it was (the binder reports it).
 void CallConeBuilder(int32_t force, const ColorSettings& c) {
-  (void)force;
-  (void)c;
+  lib::CalcHueConeBrightness(reinterpret_cast<const uint32_t*>(G_aHueColors.data()),
+                             reinterpret_cast<uint32_t*>(G_aConePalette.data()), force, c.lConeBright,
+                             c.lConeBlack, c.lConeBBias, c.lConeTwist, G_sngHwbLevel, G_sngHwbSpan, G_sngHwbStart);
 }
 
 // Round half to even of a value known to lie well inside the Long range.

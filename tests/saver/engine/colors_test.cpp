@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/library_binder.h"
 #include "engine/props_form.h"
 #include "engine/themes.h"
 #include "engine_fixture.h"
@@ -127,7 +128,9 @@ TEST_F(ColorsTest, BandCoverageAroundTheWrap) {
     const bool inside = (i >= 1000 && i <= 1023) || i <= 16;
     if (inside) {
       EXPECT_GE(Red(target[i]), 55) << i;
-      if (i >= 1001 || i <= 15) EXPECT_GT(Red(target[i]), 55) << i;  // w well above 0
+      if (i >= 1001 || i <= 15) {
+        EXPECT_GT(Red(target[i]), 55) << i;  // the two outermost get w < 0.001
+      }
     } else {
       EXPECT_EQ(target[i], source[i]) << i;
     }
@@ -256,6 +259,47 @@ TEST_F(ColorsTest, AnimateColorsStep) {
   AnimateColors(hue, phase, wedge, false, false);
   EXPECT_EQ(hue, static_cast<double>(1024.0f / 6000.0f));
   EXPECT_EQ(wedge, static_cast<int32_t>(std::nearbyint(200 + 100 * std::sin(6.28318530717958 / 2000))));
+}
+
+TEST_F(ColorsTest, ConeBuilderGetsTheTablesSettingsAndBand) {
+  struct Call {
+    const uint32_t* hue;
+    uint32_t* cone;
+    int32_t force, bright, black, bias, twist;
+    float level, span, key;
+  };
+  std::vector<Call> calls;
+  lib::CalcHueConeBrightness.InstallFake([&](const uint32_t* h, uint32_t* c, int32_t f, int32_t b, int32_t k,
+                                             int32_t bias, int32_t t, float l, float s, float key) {
+    calls.push_back({h, c, f, b, k, bias, t, l, s, key});
+  });
+  G_tColor.lConeBright = 90;
+  G_tColor.lConeBlack = 20;
+  G_tColor.lConeBBias = 140;
+  G_tColor.lConeTwist = -45;
+  G_sngHwbLevel = 0.25f;
+  G_sngHwbSpan = 8.0f;
+  G_sngHwbSpeed = 2.0f;
+  G_sngHwbStart = 10.0f;
+  double hue = 0, phase = 0;
+  int32_t wedge = 0;
+  AnimateColors(hue, phase, wedge, false, true);
+  AnimateColors(hue, phase, wedge, false, false);
+  lib::ResetBindings();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].hue, reinterpret_cast<const uint32_t*>(G_aHueColors.data()));
+  EXPECT_EQ(calls[0].cone, reinterpret_cast<uint32_t*>(G_aConePalette.data()));
+  EXPECT_EQ(calls[0].force, 1);
+  EXPECT_EQ(calls[1].force, 0);
+  EXPECT_EQ(calls[0].bright, 90);
+  EXPECT_EQ(calls[0].black, 20);
+  EXPECT_EQ(calls[0].bias, 140);
+  EXPECT_EQ(calls[0].twist, -45);
+  EXPECT_EQ(calls[0].level, 0.25f);
+  EXPECT_EQ(calls[0].span, 8.0f);
+  // The band moved before the call: the key is the advanced position.
+  EXPECT_EQ(calls[0].key, 12.0f);
+  EXPECT_EQ(calls[1].key, 14.0f);
 }
 
 TEST_F(ColorsTest, PreviewHooksInPropertiesMode) {
