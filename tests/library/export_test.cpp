@@ -71,7 +71,10 @@ bool ReadDynamicInfo(const std::string& path, DynamicInfo* out) {
 }
 
 // The exports built so far; the rest of the table follows with later work.
-const char* const kBuiltExports[] = {"InitRandomArray", "CalcHueConeBrightness", "SetBrightVeltrane"};
+const char* const kBuiltExports[] = {"InitRandomArray", "CalcHueConeBrightness", "SetBrightVeltrane",
+                                     "BlendPixelRGB32", "BlendPixel32Filter", "BlendPixelDeskRGB32Mask",
+                                     "CopyRGBtoBMP", "MultDesktopIntensity", "PlotMessage",
+                                     "DisplayCreditsPellory"};
 
 const std::set<std::string> kExportTable = {
     "BlendPixelRGB32", "BlendPixel32Filter", "BlendPixelDeskRGB32Mask", "CopyRGBtoBMP",
