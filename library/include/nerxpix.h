@@ -70,6 +70,47 @@ NERXPIX_API void CalcHueConeBrightness(const uint32_t* hueTable, uint32_t* colou
                                        int32_t whitenPercent, int32_t darkCount, int32_t curve, int32_t twist,
                                        float bandLevel, float bandSpan, float bandKey);
 
+/* SetBrightVeltrane: one frame of the attractor effect.
+     centreX, centreY  screen position of the optical axis
+     widthBound        x limit + 1 (the program passes canvas width - 1; points
+                       land in columns 1 .. width - 2)
+     pitch             frame row length in pixels
+     heightBound       y limit + 2 (the program passes canvas height - 2;
+                       points land in rows 2 .. height - 3)
+     frame             at least (heightBound + 2) * pitch pixels; written
+                       where a point is brighter than the pixel
+     palette           a cone palette of 65,536 colours (read only)
+     attractorCount    number of attractors, 1..9
+     attractors        attractorCount * 4 floats (x, y, z, strength), read only
+     particleCount     number of particles, 10..99,999
+     particles         particleCount * 8 floats, updated in place: every
+                       particle moves one step, its speed and previous speed
+                       are renewed, visible or not
+     startHue          hue row of the first colour
+     hueSpread         scale of the hue source
+     brightMult        scale of the level source, 100..9999
+     hueSource         0 distance, 1 speed, 2 speed change, 3 (or any other
+                       value) radial speed
+     levelSource       the same four sources for the brightness level
+     levelWrap         1: levels outside 0..63 wrap (AND 63); otherwise they
+                       stop at 0 and 63
+     projScale         screen units per unit of x / z
+     glowRadius        above 0: each attractor is drawn as a glow dot of size
+                       (4 / glowRadius) / z in the start hue's row
+     stereoOn          1: each particle is also drawn shifted by stereoSep
+                       before projection, stereoHue rows further round
+     stereoHue         hue rows added to the second image
+     stereoSep         x shift of the second image
+   Particles at z <= 0 (or not a number) are moved but not drawn. A frame holds
+   at most 200,000 points; further points are dropped. Not checked: the
+   addresses, the counts against the arrays, the frame size. */
+NERXPIX_API void SetBrightVeltrane(int32_t centreX, int32_t centreY, int32_t widthBound, int32_t pitch,
+                                   int32_t heightBound, uint32_t* frame, const uint32_t* palette,
+                                   int32_t attractorCount, const float* attractors, int32_t particleCount,
+                                   float* particles, int32_t startHue, int32_t hueSpread, int32_t brightMult,
+                                   int32_t hueSource, int32_t levelSource, int32_t levelWrap, float projScale,
+                                   int32_t glowRadius, int32_t stereoOn, int32_t stereoHue, float stereoSep);
+
 /* ---- Trail and blend kernels, frame conversion, messages, credits -------- */
 
 /* The blur shared by the three blend kernels. Rows 1..rows-2, columns
