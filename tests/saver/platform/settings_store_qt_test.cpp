@@ -61,7 +61,9 @@ TEST_F(QtSettingsStoreTest, ValuesRoundTripAsTextThroughTheFile) {
 TEST_F(QtSettingsStoreTest, HandWrittenValuesReadAsText) {
   QDir().mkpath(QString::fromStdString(folder + "/Nerx"));
   std::ofstream(IniPath()) << "[Veltrane]\nVelt_List=1, 2,3\nVelt_Frac=0.75\n";
-  EXPECT_EQ(ReadSettingText("Veltrane", "Velt_List", ""), "1, 2,3");
+  // Qt reads an unquoted value with commas as a list and drops the blanks
+  // around its items; it still reads as one text.
+  EXPECT_EQ(ReadSettingText("Veltrane", "Velt_List", ""), "1,2,3");
   EXPECT_FLOAT_EQ(ReadSettingSingle("Veltrane", "Velt_Frac", 0.0f), 0.75f);
 }
 
