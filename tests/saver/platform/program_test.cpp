@@ -1,6 +1,8 @@
 // Starts the real program under a private Xvfb with a fresh configuration
 // folder.
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <xcb/xcb.h>
 
 #include <QSettings>
@@ -51,9 +53,16 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
 
   EXPECT_EQ(Run({"/p", "12345"}, &err), 0) << err;
   EXPECT_NE(err.find("the preview window is not built yet"), std::string::npos) << err;
+  // A template on the command line becomes the settings, then the saver runs;
+  // one that cannot be read changes nothing.
   EXPECT_EQ(Run({"/home/u/Blue", "Theme.VLT"}, &err), 0) << err;
-  EXPECT_NE(err.find("loading a template file is not built yet"), std::string::npos) << err;
   EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "");
+  const std::string look = config + "/Blue Theme.VLT";
+  std::ofstream(look, std::ios::binary) << "\r\n[Veltrane]\r\nVelt_Pixels=4321\r\n";
+  EXPECT_EQ(Run({config + "/Blue", "Theme.VLT"}, &err), 0) << err;
+  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "4321");
   // No Windows 9x password provider here: nothing happens.
   EXPECT_EQ(Run({"/a", "77"}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
