@@ -57,10 +57,36 @@ uint32_t PaletteLookup(int32_t hue, int32_t level);
 // A point with up to eight rings of fainter neighbours by apparent size.
 void PlotGlowDot(int32_t x, int32_t y, float size, int32_t paletteIndex);
 
+// ---- Hue-cone colour table (huecone.cpp) ------------------------------------
+
+// Truncated band key of the last build, 0 at load.
+extern int32_t HueConeKey;
+// The build itself, without the gate: 1024 rows of 64 levels into colourTable
+// (65,536 entries) from hueTable (1024 entries).
+void BuildHueCone(const uint32_t* hueTable, uint32_t* colourTable, int32_t whitenPercent, int32_t darkCount,
+                  int32_t curve, int32_t twist);
+
+// ---- Attractor particle kernel (veltrane.cpp) ------------------------------
+
+// The in-order scalar form of the export SetBrightVeltrane (same arguments);
+// the reference that faster paths must match bit for bit.
+void SetBrightVeltraneScalar(int32_t centreX, int32_t centreY, int32_t widthBound, int32_t pitch,
+                             int32_t heightBound, uint32_t* frame, const uint32_t* palette, int32_t attractorCount,
+                             const float* attractors, int32_t particleCount, float* particles, int32_t startHue,
+                             int32_t hueSpread, int32_t brightMult, int32_t hueSource, int32_t levelSource,
+                             int32_t levelWrap, float projScale, int32_t glowRadius, int32_t stereoOn,
+                             int32_t stereoHue, float stereoSep);
+
 // ---- Random table (random.cpp) ----------------------------------------------
 
 constexpr uint32_t kRandomTableSize = 16384;
 extern int32_t RandomArray[kRandomTableSize];
+// One cursor per draw (0..16383), and the state of the generator that fills
+// the table (starts 1). Exposed so tests can return to the state at load.
+extern uint32_t RandIntCursor;
+extern uint32_t RandUnitCursor;
+extern uint32_t RandPeekCursor;
+extern uint32_t RandFillState;
 
 int32_t RandInt();   // 0..32767, lagged XOR on its own cursor
 double RandUnit();   // [0, 1), lagged XOR on its own cursor

@@ -1,0 +1,49 @@
+#include "core/dispatch.h"
+
+#include "core/numeric.h"
+
+namespace {
+
+// The text after the switch read as a number, rounded; nothing readable or a
+// number that does not fit gives 0.
+int32_t HandleAfterSwitch(std::string_view commandLine) {
+  return RoundToLong(Val(commandLine.substr(2))).value_or(0);
+}
+
+}  // namespace
+
+std::string JoinCommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) line.push_back(' ');
+    line += args[i];
+  }
+  return line;
+}
+
+StartCommand ParseCommandLine(std::string_view commandLine, std::string_view templateExt) {
+  StartCommand command;
+  if (TrimBlanks(commandLine).empty()) {
+    command.action = StartAction::Configure;
+    return command;
+  }
+  const std::string head = UpperAscii(commandLine.substr(0, 2));
+  if (head == "/C") {
+    command.action = StartAction::Configure;
+  } else if (head == "/S") {
+    command.action = StartAction::FullScreen;
+  } else if (head == "/P") {
+    command.action = StartAction::Preview;
+    command.handle = HandleAfterSwitch(commandLine);
+  } else if (head == "/A") {
+    command.action = StartAction::ChangePassword;
+    command.handle = HandleAfterSwitch(commandLine);
+  } else if (commandLine.size() >= 4 &&
+             UpperAscii(commandLine.substr(commandLine.size() - 4)) == "." + UpperAscii(templateExt)) {
+    command.action = StartAction::TemplateStart;
+    command.templatePath = std::string(commandLine);
+  } else {
+    command.action = StartAction::RunSaver;
+  }
+  return command;
+}
