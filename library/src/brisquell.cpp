@@ -245,7 +245,7 @@ void VelocityByMode(const Motion& m, double f, const float* at, bool halve, Radi
   }
 }
 
-int32_t JitterHue(int32_t hue) { return WrapAdd(hue, TruncToInt((RandUnit() - 0.5) * S.hueJitter)); }
+int32_t JitterHue(int32_t hue) { return AddWrap(hue, TruncToInt((RandUnit() - 0.5) * S.hueJitter)); }
 
 void SetState(int32_t* st, int32_t alive, int32_t age, int32_t hue, int32_t level) {
   st[0] = alive, st[1] = age, st[2] = hue, st[3] = level;
@@ -344,7 +344,7 @@ void LaunchShell(const Shell& sh) {
     rec[kCountdown] = -ClampInt(TruncToInt((0.0025 - F / range) * 640000.0), 0, 9999);
   }
 
-  const int32_t hueA = WrapAdd(TruncToInt((RandUnit() - 0.5) * S.hueRange), S.baseHue) & 1023;
+  const int32_t hueA = AddWrap(TruncToInt((RandUnit() - 0.5) * S.hueRange), S.baseHue) & 1023;
   rec[kGlyph] = kind;
   mo[kSpinAcc] = 0.0f;
   mo[kSpinOffset] = 0.0f;
@@ -394,9 +394,9 @@ void LaunchShell(const Shell& sh) {
           colour = FamilyColour(hueA, S.level5);
         } else {
           colour = FamilyColour(hueA, S.level8);
-          countdown = WrapAdd(TruncToInt(RandUnit() * S.range8), 5);
+          countdown = AddWrap(TruncToInt(RandUnit() * S.range8), 5);
         }
-        SetState(StateOf(sh, i), 1, countdown, static_cast<int32_t>(colour), ColourBrightness(colour));
+        SetState(StateOf(sh, i), 1, countdown, static_cast<int32_t>(colour), BrightnessOf(colour));
       }
       break;
     case 4:
@@ -494,7 +494,7 @@ void Reburst(const Shell& sh) {
   rec[kCountdown] = 0;
   const Motion motion = PickMotion(&mo[kPos]);
   const double e = RandUnit();
-  const int32_t hue = WrapAdd(TruncToInt((e - 0.5) * S.hueRange), S.baseHue) & 1023;
+  const int32_t hue = AddWrap(TruncToInt((e - 0.5) * S.hueRange), S.baseHue) & 1023;
   const double f = S.reburstSpeed;
   for (int32_t i = 0; i < P; ++i) {
     const int32_t k = ClampInt(TruncToInt(RandUnit() * count), 0, count - 1);
@@ -511,7 +511,7 @@ void Reburst(const Shell& sh) {
 void EndBurst(const Shell& sh) {
   if (S.endMode == 1) {
     sh.rec[kState] = -1;
-    if (S.liveCounter) *S.liveCounter = WrapAdd(*S.liveCounter, -1);
+    if (S.liveCounter) *S.liveCounter = AddWrap(*S.liveCounter, -1);
   } else {
     sh.rec[kState] = 1;
     LaunchShell(sh);
@@ -522,7 +522,7 @@ void EndBurst(const Shell& sh) {
 
 struct Glyph {
   int32_t x, y, colour, brightness;
-  void Point(int32_t dx, int32_t dy) const { PlotListAdd(WrapAdd(x, dx), WrapAdd(y, dy), colour, brightness); }
+  void Point(int32_t dx, int32_t dy) const { PlotListAdd(AddWrap(x, dx), AddWrap(y, dy), colour, brightness); }
   void Axis(int32_t a) const {  // (±a, 0), (0, ±a)
     Point(-a, 0), Point(a, 0), Point(0, -a), Point(0, a);
   }
@@ -650,7 +650,7 @@ void GlyphD(const Glyph& g, float z, int32_t countdown) {
 
 void Kill(int32_t* st, int32_t* rec) {
   st[0] = 0;
-  rec[kAlive] = WrapAdd(rec[kAlive], -1);
+  rec[kAlive] = AddWrap(rec[kAlive], -1);
 }
 
 void Rise(const Shell& sh) {
@@ -701,7 +701,7 @@ void Scatter(const Shell& sh) {  // state 1 (kinds 1 and 6)
   for (int32_t i = 0; i < S.perShell; ++i) {
     int32_t* st = StateOf(sh, i);
     if (st[0] != 1) continue;
-    st[1] = WrapAdd(st[1], 1);
+    st[1] = AddWrap(st[1], 1);
     const bool lives = RandInt() <= S.survival || st[1] < S.minAge;
     if (lives) {
       float* p = PosOf(sh, i);
@@ -710,7 +710,7 @@ void Scatter(const Shell& sh) {  // state 1 (kinds 1 and 6)
       if (p[2] > 0.0f && Project(p, &sx, &sy)) {
         const uint32_t colour = FamilyColour(st[2], st[3]);
         if (st[3] > S.lowestLevel) st[3] -= 1;
-        PlotListAdd(sx, sy, static_cast<int32_t>(colour), ColourBrightness(colour));
+        PlotListAdd(sx, sy, static_cast<int32_t>(colour), BrightnessOf(colour));
         Decay(p, S.drag);
         continue;
       }
@@ -801,7 +801,7 @@ void Sparks(const Shell& sh, int32_t lead, int32_t group, const float* source, i
     if (p[2] > 0.0f && Project(p, &sx, &sy)) {
       const uint32_t colour = FamilyColour(leader[2], st[3]);
       if (st[3] > floorLevel) st[3] -= fall;
-      PlotListAdd(sx, sy, static_cast<int32_t>(colour), ColourBrightness(colour));
+      PlotListAdd(sx, sy, static_cast<int32_t>(colour), BrightnessOf(colour));
     }
     Decay(p, S.drag);
   }
@@ -895,7 +895,7 @@ void Wheels(const Shell& sh) {  // kind 7
           p[2] = mo[kPos + 2] + o[2];
           p[7] *= mild;
           const int32_t capped = A < 48 ? A : 48;
-          a = static_cast<float>(capped) * S.radiusFactor7 / static_cast<float>(WrapAdd(A, 16));
+          a = static_cast<float>(capped) * S.radiusFactor7 / static_cast<float>(AddWrap(A, 16));
         }
         float o[3];
         RotateByTwoAngles(a * std::cos(p[5]), 0.0f, a * std::sin(p[5]), p[3], p[4], &o[0], &o[1], &o[2]);
@@ -971,8 +971,8 @@ extern "C" NERXPIX_API void BrisquellSetProps(
   S.centreY = centreY;
   S.pitch = pitch;
   S.topMargin = topMargin;
-  S.xLimit = WrapAdd(width, -1);
-  S.yLimit = WrapAdd(WrapAdd(height, -topMargin), -1);
+  S.xLimit = AddWrap(width, -1);
+  S.yLimit = AddWrap(AddWrap(height, -topMargin), -1);
   S.projection = projection;
   S.glyph8Factor = glyph8Factor;
   S.riseProbability = riseProbability;
@@ -1097,11 +1097,11 @@ extern "C" NERXPIX_API void SetBrightBrisquell(
     // so shell 0 (and every shell when P < 64) starts in the first frame.
     const int64_t wait = static_cast<int64_t>(k) * stagger;
     if (sh.rec[kDelay] >= 0 && sh.rec[kDelay] <= wait) {
-      sh.rec[kDelay] = WrapAdd(sh.rec[kDelay], 1);
+      sh.rec[kDelay] = AddWrap(sh.rec[kDelay], 1);
       if (sh.rec[kDelay] > wait) LaunchShell(sh);
       continue;
     }
-    sh.rec[kAge] = WrapAdd(sh.rec[kAge], 1);
+    sh.rec[kAge] = AddWrap(sh.rec[kAge], 1);
     AdvanceShell(sh);
   }
 

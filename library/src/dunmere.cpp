@@ -81,7 +81,7 @@ void SpherePoint(float radius, float* v) {
 
 int32_t WaveHue(int32_t base, double phase) {
   const double w = F.halfWave;
-  return WrapAdd(base, TruncToInt(w - w * std::cos(phase * 6.283185307179586))) & 1023;
+  return AddWrap(base, TruncToInt(w - w * std::cos(phase * 6.283185307179586))) & 1023;
 }
 
 // Path members: a point of the shared path at a biased random time, scaled
@@ -160,7 +160,7 @@ void NewMember(int32_t* st, float* p) {
     // Its first frame shows level 63 of the hue base; then the level falls.
     const uint32_t colour = TopColour(hueBase);
     st[2] = static_cast<int32_t>(colour);
-    st[3] = ColourBrightness(colour);
+    st[3] = BrightnessOf(colour);
   };
   auto living = [&](int32_t cls) {
     st[0] = TruncToInt((5.0 * Unit() + 2.0) * g);
@@ -168,7 +168,7 @@ void NewMember(int32_t* st, float* p) {
     st[5] = cls;
     const uint32_t colour = FamilyColour(hue, level);
     st[2] = static_cast<int32_t>(colour);
-    st[3] = ColourBrightness(colour);
+    st[3] = BrightnessOf(colour);
   };
 
   switch (kind) {
@@ -236,7 +236,7 @@ void NewMember(int32_t* st, float* p) {
       if (F.satelliteCount > 0) SatellitePoint(j, sat);
       for (int c = 0; c < 3; ++c) p[c] = (sat[c] + q[c]) * r, p[3 + c] = 0.0f;
       const float mult = F.satelliteCount > 0 ? F.satelliteHue[j] : 0.0f;
-      hue = WrapAdd(TruncToInt(F.hueFactor[k] * mult), hueBase) & 1023;
+      hue = AddWrap(TruncToInt(F.hueFactor[k] * mult), hueBase) & 1023;
       level = TruncToInt((cluster - rho) * 63.0f / cluster);
       living(kStays);
       break;
@@ -267,7 +267,7 @@ void NewMember(int32_t* st, float* p) {
     const float v[3] = {R * std::cos(a), height, R * std::sin(a)};
     Apply(m, v, p);
     st[0] = TruncToInt((6.0 * Unit() + 2.0) * g);
-    hue = WrapAdd(TruncToInt(s * F.hueFactor[k]), hueBase) & 1023;
+    hue = AddWrap(TruncToInt(s * F.hueFactor[k]), hueBase) & 1023;
     level = d <= r ? TruncToInt((r - d) * inv * 63.0f) : 0;
     const int32_t bits = RandInt();
     // Short-circuit: the extra draw only for the one in sixteen.
@@ -276,7 +276,7 @@ void NewMember(int32_t* st, float* p) {
     st[5] = kOrbits;
     const uint32_t colour = FamilyColour(hue, level);
     st[2] = static_cast<int32_t>(colour);
-    st[3] = ColourBrightness(colour);
+    st[3] = BrightnessOf(colour);
   }
 }
 
@@ -287,7 +287,7 @@ void MoveMember(int32_t* st, float* p) {
     p[6] += p[7];
     const uint32_t colour = FamilyColour(st[4], TruncToInt(p[6]));
     st[2] = static_cast<int32_t>(colour);
-    st[3] = ColourBrightness(colour);
+    st[3] = BrightnessOf(colour);
     return;
   }
   st[0] -= 1;
@@ -322,7 +322,7 @@ extern "C" NERXPIX_API void SetBrightDunmere(
     int32_t satelliteCount, const int32_t* satelliteChoice, const float* satelliteHue,
     const float* clusterRadius, const float* satelliteHeight, float* satelliteAngle,
     const float* satelliteSpeed, const float* satelliteRadius) {
-  BeginPlotFrame(pitch, WrapAdd(widthBound, -1), WrapAdd(heightBound, -2), palette);
+  BeginPlotFrame(pitch, AddWrap(widthBound, -1), AddWrap(heightBound, -2), palette);
   // The orientation and scene tables hold 1024 groups.
   const int32_t n = ClampInt(groupCount, 0, kFamilyMaxEmitters);
   F.radius = groupRadius;

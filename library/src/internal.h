@@ -130,14 +130,14 @@ void DunmereEvalPathSpline(float* outX, float* outY, float* outZ, float t,
 int32_t RuntimeRand();
 
 // Adds with wrap-around: screen offsets may come from a saturated TruncToInt.
-inline int32_t WrapAdd(int32_t a, int32_t b) {
+inline int32_t AddWrap(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-inline int32_t WrapSub(int32_t a, int32_t b) {
+inline int32_t SubWrap(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 // B + G + R of a 0x00RRGGBB colour.
-inline int32_t ColourBrightness(uint32_t c) {
+inline int32_t BrightnessOf(uint32_t c) {
   return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
 }
 // PlotPalette entry of a hue (wrapped to 0..1023) and a level held in 0..63.

@@ -87,7 +87,7 @@ extern "C" NERXPIX_API void SetBrightPellory(
     float hueBase, float yAcceleration, int32_t hueWave, int32_t birthShape, int32_t birthSteps,
     int32_t levelFade, int32_t biasRebuild, int32_t pathCount, int32_t pathTimeScale, int32_t biasExponent,
     float pathPhase, float birthSpeed, float pathPush, float unused) {
-  BeginPlotFrame(pitch, WrapAdd(width, -1), WrapSub(WrapSub(height, topMargin), 1), palette);
+  BeginPlotFrame(pitch, AddWrap(width, -1), SubWrap(SubWrap(height, topMargin), 1), palette);
   PathX = pathX;
   PathY = pathY;
   PathZ = pathZ;
@@ -124,7 +124,7 @@ extern "C" NERXPIX_API void SetBrightPellory(
       p[1] += p[4];
       p[2] += p[5] - approachSpeed;
       st[0] -= 1;
-      if (st[3] > 64) st[3] = WrapSub(st[3], levelFade);
+      if (st[3] > 64) st[3] = SubWrap(st[3], levelFade);
       if (p[2] > 0.0f) {
         const int32_t sx = TruncToInt((p[0] / p[2] + 1.0f) * cx);
         const int32_t sy = TruncToInt((p[1] / p[2] + 1.0f) * cy);
@@ -132,7 +132,7 @@ extern "C" NERXPIX_API void SetBrightPellory(
         // past the palette.
         const uint32_t index = (static_cast<uint32_t>(st[2]) & 0xFFC0u) + ((static_cast<uint32_t>(st[3]) >> 6) & 63u);
         const uint32_t colour = palette[index];
-        PlotListAdd(sx, sy, static_cast<int32_t>(colour), ColourBrightness(colour));
+        PlotListAdd(sx, sy, static_cast<int32_t>(colour), BrightnessOf(colour));
       }
     } else {
       st[0] = Lifetimes[LifetimeCursor];

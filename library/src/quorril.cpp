@@ -49,7 +49,7 @@ extern "C" NERXPIX_API void SetBrightQuorrilC(
     float spinStep, float pulseAmplitude, float pulseStep, int32_t* life, int32_t* lifeDecrement,
     float* pathPosition, float* pathSpeed, float* offsetX, float* offsetY, float* depthOffset, int32_t,
     int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  BeginPlotFrame(pitch, WrapAdd(widthBound, -1), WrapAdd(heightBound, -2), palette);
+  BeginPlotFrame(pitch, AddWrap(widthBound, -1), AddWrap(heightBound, -2), palette);
   if (reset == 1) {
     SpinAngle = 0.0f;
     PulseAngle = 0.0f;
@@ -102,7 +102,7 @@ extern "C" NERXPIX_API void SetBrightQuorrilC(
         start = 2.0f * static_cast<float>(TruncToInt(24.0 * std::pow(RandUnit(), 5.0))) / 24.0f;
         angle = kTwoPi * static_cast<float>(RandUnit());
       }
-      life[i] = WrapSub(life[i], TruncToInt(start / 3.0f * 4096.0f));
+      life[i] = SubWrap(life[i], TruncToInt(start / 3.0f * 4096.0f));
       pathPosition[i] = start;
       offsetX[i] = std::cos(angle) * tubeRadius;
       offsetY[i] = std::sin(angle) * tubeRadius;
@@ -125,10 +125,10 @@ extern "C" NERXPIX_API void SetBrightQuorrilC(
         const int32_t sx = TruncToInt((p[0] + offsetX[i]) * s + cx);
         const int32_t sy = TruncToInt(cy - (p[1] + offsetY[i]) * s);
         const uint32_t colour = FamilyColour(TruncToInt(hueScale * pos), life[i] >> 6);
-        PlotListAdd(sx, sy, static_cast<int32_t>(colour), ColourBrightness(colour));
+        PlotListAdd(sx, sy, static_cast<int32_t>(colour), BrightnessOf(colour));
       }
     }
-    life[i] = WrapSub(life[i], lifeDecrement[i]);
+    life[i] = SubWrap(life[i], lifeDecrement[i]);
   }
   PlotBrightest(frame + 2 * static_cast<ptrdiff_t>(pitch) + 1, PlotListCursor);
 }

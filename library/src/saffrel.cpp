@@ -82,9 +82,9 @@ void FreshRingPoint(int32_t e, float* out, int32_t* hue, int32_t* level, float* 
   out[0] = s * std::cos(angle) + o[0];
   out[1] = o[1];
   out[2] = s * std::sin(angle) + o[2];
-  *hue = WrapAdd(TruncToInt(s * F.hueFactor[e]), F.hueBase[e]) & 1023;
+  *hue = AddWrap(TruncToInt(s * F.hueFactor[e]), F.hueBase[e]) & 1023;
   const int32_t E = TruncToInt((r - s) / r * 64.0f);
-  *level = WrapSub(E, TruncToInt(static_cast<float>(E) * u2));
+  *level = SubWrap(E, TruncToInt(static_cast<float>(E) * u2));
   *spread = (1.0f - u2) * D;
 }
 
@@ -126,7 +126,7 @@ void EmitPath(int32_t e, float* out, int32_t* hue, int32_t* level) {
   const float speed = (F.speedBase + F.speedOffsets[entry & 4095]) * r;
   const float scale = speed / (Length(p) + 1e-9f);
   for (int c = 0; c < 3; ++c) out[c] = p[c] * scale;
-  *hue = WrapAdd(F.hueBase[e], TruncToInt(F.halfWave - F.halfWave * std::cos(tau * F.twoPiOverCount))) & 1023;
+  *hue = AddWrap(F.hueBase[e], TruncToInt(F.halfWave - F.halfWave * std::cos(tau * F.twoPiOverCount))) & 1023;
   *level = 63 - ((entry >> 6) & 63);
 }
 
@@ -164,7 +164,7 @@ void EmitSpin(int32_t e, float* out, int32_t* hue, int32_t* level) {
   const int64_t restartAfter = static_cast<int64_t>(F.pathCount) * 8 - 24;
   c.spinCalls = c.spinCalls > restartAfter ? 0 : c.spinCalls + 1;
   out[0] = c.spin[0], out[1] = c.spin[1], out[2] = c.spin[2];
-  *hue = WrapAdd(TruncToInt(c.spinRadius * F.hueFactor[e]), F.hueBase[e]) & 1023;
+  *hue = AddWrap(TruncToInt(c.spinRadius * F.hueFactor[e]), F.hueBase[e]) & 1023;
   *level = TruncToInt((r - c.spinRadius) / r * 64.0f);
 }
 
@@ -200,7 +200,7 @@ void EmitLattice(int32_t e, float* out, int32_t* hue, int32_t* level) {
   out[0] = c.point[0], out[1] = c.point[1], out[2] = c.point[2];
   const float r = F.radius[e];
   const float len = Length(c.point);
-  *hue = WrapAdd(TruncToInt(len * F.hueFactor[e]), F.hueBase[e]) & 1023;
+  *hue = AddWrap(TruncToInt(len * F.hueFactor[e]), F.hueBase[e]) & 1023;
   *level = TruncToInt((r - len) / r * 64.0f);
 }
 
@@ -211,7 +211,7 @@ void NewParticle(int32_t* st, float* p) {
   const float r = F.radius[e];
   // A 15-bit accumulator of the flash rate; it wraps rather than overflows
   // for rates far beyond 32,768.
-  FlashAccumulator = WrapAdd(FlashAccumulator, F.flashRate);
+  FlashAccumulator = AddWrap(FlashAccumulator, F.flashRate);
   uint32_t colour;
   if (FlashAccumulator > 32767) {
     FlashAccumulator -= 32768;
@@ -240,14 +240,14 @@ void NewParticle(int32_t* st, float* p) {
       const int32_t rho = RandInt();
       const float speed = (F.speedBase + F.speedOffsets[rho & 4095]) * r;
       ShapePoint(speed, kind, p);
-      hue = WrapAdd(TruncToInt(speed * F.hueFactor[e]), F.hueBase[e]) & 1023;
+      hue = AddWrap(TruncToInt(speed * F.hueFactor[e]), F.hueBase[e]) & 1023;
       level = 63 - ((rho >> 6) & 63);
     }
     colour = FamilyColour(hue, level);
     for (int c = 0; c < 3; ++c) p[3 + c] = F.velocityFactor * p[c];
   }
   st[2] = static_cast<int32_t>(colour);
-  st[3] = ColourBrightness(colour);
+  st[3] = BrightnessOf(colour);
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ extern "C" NERXPIX_API void SetBrightSaffrel(
     float cameraY, float cameraZ, const float* rotation, int32_t pathCount, int32_t pathPeriod,
     int32_t biasExponent, int32_t pathPhase, int32_t spinAngle, int32_t* biasCounter, const float* pathX,
     const float* pathY, const float* pathZ, int32_t* resetFlag) {
-  BeginPlotFrame(pitch, WrapAdd(widthBound, -1), WrapAdd(heightBound, -2), palette);
+  BeginPlotFrame(pitch, AddWrap(widthBound, -1), AddWrap(heightBound, -2), palette);
   PathX = pathX;
   PathY = pathY;
   PathZ = pathZ;
@@ -348,7 +348,7 @@ extern "C" NERXPIX_API void SetBrightSaffrel(
     p[0] += p[3];
     p[1] += p[4];
     p[2] += p[5];
-    st[0] = WrapAdd(st[0], -1);
+    st[0] = AddWrap(st[0], -1);
     // A particle of an emitter that no longer exists moves but is not drawn.
     if (static_cast<uint32_t>(st[1]) >= static_cast<uint32_t>(n)) continue;
     FamilyPlotMirrored(SharedScene.centre[st[1]], p, projection, centreX, centreY, st[2], st[3]);
