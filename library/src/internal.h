@@ -94,11 +94,19 @@ int32_t RandPeek();  // 0..32767, next entry, table unchanged
 
 // ---- Geometry and spline maths (geometry.cpp) ------------------------------
 
+// Angle of (a, b) from the positive a axis towards b, in [0, 2 pi); NaN for (0, 0).
 float PlanarAngle(float a, float b);
+// Rotates about the x axis by angleA, then about the y axis by angleB.
 void RotateByTwoAngles(float x, float y, float z, float angleA, float angleB,
                        float* outX, float* outY, float* outZ);
+// sqrt(v[0]^2 + v[1]^2 + v[2]^2).
 float VecLength(const float* v);
+// table: 1024 pairs (2048 floats) of blend weights (1 - e/2, e/2), e = (c/1024)^exponent,
+// rebuilt only when *counter is 0; *counter then steps 0..3 and wraps.
 void BuildBiasTable(float* table, int32_t* counter, float exponent);
+// A random point of emitter shape 0..13 (sphere, lattice globes 1..5, circle
+// globes 6..10, discs 11..13) drawn with RandInt (2 draws, 3 for 6..10) and,
+// for shape 13, one or two RandPeek. Any other shape writes nothing and draws nothing.
 void RandomPointOnShape(float* outX, float* outY, float* outZ, float radius, int32_t shape);
 
 // Shared path arrays of the sibling effects (set by their exports before use).
@@ -115,6 +123,8 @@ extern const float* DunmerePathX;
 extern const float* DunmerePathY;
 extern const float* DunmerePathZ;
 
+// Uniform cubic B-spline over control points i0..i3 of PathX/Y/Z, t in [0, 1];
+// segment (i0 + 1, ...) starts where this one ends. Indices are not checked.
 void EvalPathSpline(float* outX, float* outY, float* outZ, float t,
                     int32_t i0, int32_t i1, int32_t i2, int32_t i3);
 void QuorrilEvalPathSpline(float* outX, float* outY, float* outZ, float t,
