@@ -7,9 +7,6 @@
 
 namespace nerxpix {
 
-// Declared with the random table; the fill generator's state.
-extern uint32_t RandFillState;
-
 FamilyScene SharedScene;
 
 int32_t RuntimeRand() {
