@@ -15,6 +15,7 @@
 #include "core/dispatch.h"
 #include "core/globals.h"
 #include "core/startup.h"
+#include "engine/template_file.h"
 #include "platform/system_qt.h"
 
 namespace {
@@ -28,9 +29,8 @@ StartHandlers ProgramHandlers() {
   h.showProperties = [] { NotBuiltYet("the properties window"); };
   h.runSaver = [] { NotBuiltYet("the full-screen saver"); };
   h.showPreview = [] { NotBuiltYet("the preview window"); };
-  h.loadTemplateIntoRegistry = [](const std::string&, bool) {
-    NotBuiltYet("loading a template file");
-    return false;
+  h.loadTemplateIntoRegistry = [](const std::string& path, bool full) {
+    return nerx::LoadTemplateIntoRegistry(path, full);
   };
   return h;
 }

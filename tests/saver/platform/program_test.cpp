@@ -5,6 +5,7 @@
 
 #include <QSettings>
 #include <cstdlib>
+#include <fstream>
 
 #include "process_helpers.h"
 
@@ -51,9 +52,15 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
 
   EXPECT_EQ(Run({"/p", "12345"}, &err), 0) << err;
   EXPECT_NE(err.find("the preview window is not built yet"), std::string::npos) << err;
-  EXPECT_EQ(Run({"/home/u/Blue", "Theme.VLT"}, &err), 0) << err;
-  EXPECT_NE(err.find("loading a template file is not built yet"), std::string::npos) << err;
+  // A template named on the command line becomes the live configuration.
+  const std::string folder = nerxtest::FreshFolder("program-template");
+  const std::string path = folder + "/Blue Theme.VLT";
+  std::ofstream(path, std::ios::binary) << "\r\n[DirectX]\r\nDX_WinWidth=640\r\nDX_WinHeight=480\r\n"
+                                        << "\r\n[Veltrane]\r\nVelt_Pixels=1234\r\n";
+  EXPECT_EQ(Run({folder + "/Blue", "Theme.VLT"}, &err), 0) << err;
   EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "640");
+  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
   // No Windows 9x password provider here: nothing happens.
   EXPECT_EQ(Run({"/a", "77"}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
