@@ -1,12 +1,11 @@
 // Starts the real program under a private Xvfb with a fresh configuration
 // folder.
 #include <gtest/gtest.h>
-
-#include <fstream>
 #include <xcb/xcb.h>
 
 #include <QSettings>
 #include <cstdlib>
+#include <fstream>
 
 #include "process_helpers.h"
 
@@ -53,16 +52,19 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
 
   EXPECT_EQ(Run({"/p", "12345"}, &err), 0) << err;
   EXPECT_NE(err.find("the preview window is not built yet"), std::string::npos) << err;
-  // A template on the command line becomes the settings, then the saver runs;
-  // one that cannot be read changes nothing.
-  EXPECT_EQ(Run({"/home/u/Blue", "Theme.VLT"}, &err), 0) << err;
+  // A template named on the command line becomes the live configuration.
+  const std::string folder = nerxtest::FreshFolder("program-template");
+  const std::string path = folder + "/Blue Theme.VLT";
+  std::ofstream(path, std::ios::binary) << "\r\n[DirectX]\r\nDX_WinWidth=640\r\nDX_WinHeight=480\r\n"
+                                        << "\r\n[Veltrane]\r\nVelt_Pixels=1234\r\n";
+  EXPECT_EQ(Run({folder + "/Blue", "Theme.VLT"}, &err), 0) << err;
   EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
-  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "");
-  const std::string look = config + "/Blue Theme.VLT";
-  std::ofstream(look, std::ios::binary) << "\r\n[Veltrane]\r\nVelt_Pixels=4321\r\n";
-  EXPECT_EQ(Run({config + "/Blue", "Theme.VLT"}, &err), 0) << err;
+  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "640");
+  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
+  // One that cannot be read changes nothing and the saver still runs.
+  EXPECT_EQ(Run({"/home/u/Missing", "Theme.VLT"}, &err), 0) << err;
   EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
-  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "4321");
+  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
   // No Windows 9x password provider here: nothing happens.
   EXPECT_EQ(Run({"/a", "77"}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
