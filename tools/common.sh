@@ -1,7 +1,9 @@
 # Shared by tools/run and tools/test: install what is missing, configure, build.
 set -euo pipefail
 NERX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-NERX_JOBS=${NERX_JOBS:-$(nproc)}
+# At most 8 parallel jobs unless asked otherwise: the build shares the machine.
+_nerx_cpus=$(nproc)
+NERX_JOBS=${NERX_JOBS:-$(( _nerx_cpus < 8 ? _nerx_cpus : 8 ))}
 
 nerx_install_packages() {
   local missing=()

@@ -10,6 +10,7 @@
 #include "vector_paths.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace nerxpix {
 
@@ -47,7 +48,7 @@ void VeltraneDrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorC
   const float near = 4.0f / static_cast<float>(glowRadius);
   const int32_t row = WrapMul(startHue, 64);
   for (int32_t a = 0; a < attractorCount; ++a) {
-    const float* at = attractors + a * kAttractorFloats;
+    const float* at = attractors + static_cast<size_t>(a) * kAttractorFloats;
     const float z = at[2];
     const float size = near / z;
     const int32_t sx = TruncToInt(at[0] / z * projScale + static_cast<float>(centreX));
@@ -62,9 +63,9 @@ void VeltraneDrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorC
 void VeltraneStepParticles(int32_t attractorCount, const float* attractors, int32_t particleCount,
                            float* particles) {
   for (int32_t n = 0; n < particleCount; ++n) {
-    float* p = particles + n * kParticleFloats;
+    float* p = particles + static_cast<size_t>(n) * kParticleFloats;
     for (int32_t a = 0; a < attractorCount; ++a) {
-      const float* at = attractors + a * kAttractorFloats;
+      const float* at = attractors + static_cast<size_t>(a) * kAttractorFloats;
       const float dx = at[0] - p[0];
       const float dy = at[1] - p[1];
       const float dz = at[2] - p[2];
@@ -78,7 +79,7 @@ void VeltraneStepParticles(int32_t attractorCount, const float* attractors, int3
     p[2] += p[5];
   }
   for (int32_t n = 0; n < particleCount; ++n) {
-    float* p = particles + n * kParticleFloats;
+    float* p = particles + static_cast<size_t>(n) * kParticleFloats;
     p[7] = p[6];
     p[6] = std::sqrt(p[3] * p[3] + p[4] * p[4] + p[5] * p[5]);
   }
@@ -137,7 +138,7 @@ void SetBrightVeltraneScalar(int32_t centreX, int32_t centreY, int32_t widthBoun
   const uint32_t heightLimit = static_cast<uint32_t>(PlotHeightLimit);
 
   for (int32_t n = 0; n < particleCount; ++n) {
-    const float* p = particles + n * kParticleFloats;
+    const float* p = particles + static_cast<size_t>(n) * kParticleFloats;
     const float z = p[2];
     if (!(z > 0.0f)) continue;  // at or behind the eye, or NaN
     const float s = projScale / z;

@@ -70,8 +70,13 @@ bool ReadDynamicInfo(const std::string& path, DynamicInfo* out) {
   return sawSymbols && sawDynamic;
 }
 
-// The exports built so far; the rest of the table follows with later work.
-const char* const kBuiltExports[] = {"InitRandomArray", "CalcHueConeBrightness", "SetBrightVeltrane"};
+// All sixteen exports of the table.
+const char* const kBuiltExports[] = {"InitRandomArray", "CalcHueConeBrightness", "SetBrightVeltrane",
+                                     "BlendPixelRGB32", "BlendPixel32Filter", "BlendPixelDeskRGB32Mask",
+                                     "CopyRGBtoBMP", "MultDesktopIntensity", "PlotMessage",
+                                     "DisplayCreditsPellory", "BrisquellSetProps", "SetBrightBrisquell",
+                                     "SetBrightSaffrel", "SetBrightPellory", "SetBrightQuorrilC",
+                                     "SetBrightDunmere"};
 
 const std::set<std::string> kExportTable = {
     "BlendPixelRGB32", "BlendPixel32Filter", "BlendPixelDeskRGB32Mask", "CopyRGBtoBMP",
@@ -99,6 +104,7 @@ class SharedLibrary : public ::testing::Test {
 
 TEST_F(SharedLibrary, EveryBuiltExportResolvesByName) {
   for (const char* name : kBuiltExports) EXPECT_NE(dlsym(handle_, name), nullptr) << name;
+  for (const std::string& name : kExportTable) EXPECT_NE(dlsym(handle_, name.c_str()), nullptr) << name;
   // Internals stay hidden, under either spelling.
   for (const char* name : {"PlotListAdd", "RandInt", "_ZN7nerxpix11PlotListAddEiiii", "PlotList", "HueConeKey"})
     EXPECT_EQ(dlsym(handle_, name), nullptr) << name;
@@ -121,12 +127,12 @@ TEST(SharedLibraryFile, ExportsPlainNamesOnlyAndNeedsOnlyTheRuntimes) {
 
 TEST_F(SharedLibrary, ExportsTakeTheirArgumentsInTableOrder) {
   // The same inputs through the shipped library and through the linked
-  // objects give the same table, particles and frame.
+  // objects give the same table, particles and frame. The freshly loaded
+  // library draws before its random table is filled; that must work too.
   auto* initRandom = Resolve<decltype(InitRandomArray)>("InitRandomArray");
   auto* cone = Resolve<decltype(CalcHueConeBrightness)>("CalcHueConeBrightness");
   auto* veltrane = Resolve<decltype(SetBrightVeltrane)>("SetBrightVeltrane");
   ASSERT_TRUE(initRandom && cone && veltrane);
-  initRandom();
 
   std::vector<uint32_t> hues(1024);
   for (uint32_t h = 0; h < 1024; ++h) hues[h] = (h * 2654435761u) & 0x00FFFFFFu;
@@ -153,4 +159,5 @@ TEST_F(SharedLibrary, ExportsTakeTheirArgumentsInTableOrder) {
   EXPECT_EQ(particlesA, particlesB);
   EXPECT_EQ(frameA, frameB);
   EXPECT_NE(frameA, std::vector<uint32_t>(w * h, 0x00020202));
+  initRandom();
 }

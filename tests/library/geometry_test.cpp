@@ -233,8 +233,10 @@ class ShapeTest : public ::testing::Test {
     return out;
   }
   static float Length(const Point& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
-  // The multiple of step (in [0, n)) that angle is closest to, or -1.
+  // The multiple of step (in [0, n)) that angle is closest to, or -1
+  // (also for the undefined angle of a point on the axis).
   static int StepOf(double angle, int n, double tol) {
+    if (!std::isfinite(angle)) return -1;
     const double step = 2 * kPi / n;
     const double k = std::round(angle / step);
     if (std::fabs(angle - k * step) > tol) return -1;
