@@ -108,6 +108,7 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
   const __m256i low = _mm256_set1_epi16(static_cast<short>((factor & 0xFFFu) << 4));
   const __m256i high = _mm256_set1_epi16(static_cast<short>((factor >> 12) & 0xFFu));
   const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i ones = _mm256_set1_epi8(1);
 
   // The left neighbours of the first step: row k at column kBand - 1 - k.
   size_t t0 = kBand;
@@ -118,56 +119,60 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     // Not-yet-updated terms per row: the pixel, its right neighbour, the pixel
     // below; the first row also takes the finished row above. Columns come in
     // the order 0 1 4 5 (lo) and 2 3 6 7 (hi) of the chunk.
+    // Pairs of bytes are summed by a multiply-add with ones: (cur, right) in
+    // every row, (above, below) in the first.
     __m256i lo[kBand], hi[kBand];
+    const __m256i* aboveAt = reinterpret_cast<const __m256i*>(band[-1] + t0);
+#pragma GCC unroll 8
     for (size_t k = 0; k < kBand; ++k) {
       const uint32_t* at = band[k] + (t0 - k);
       const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
       const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
       const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k + 1] + (t0 - k)));
-      lo[k] = _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi8(cur, zero), _mm256_unpacklo_epi8(right, zero)),
-                               _mm256_unpacklo_epi8(below, zero));
-      hi[k] = _mm256_add_epi16(_mm256_add_epi16(_mm256_unpackhi_epi8(cur, zero), _mm256_unpackhi_epi8(right, zero)),
-                               _mm256_unpackhi_epi8(below, zero));
+      const __m256i other = k == 0 ? _mm256_loadu_si256(aboveAt) : zero;
+      lo[k] = _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(cur, right), ones),
+                               _mm256_maddubs_epi16(_mm256_unpacklo_epi8(below, other), ones));
+      hi[k] = _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(cur, right), ones),
+                               _mm256_maddubs_epi16(_mm256_unpackhi_epi8(below, other), ones));
     }
-    {
-      const __m256i above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[-1] + t0));
-      lo[0] = _mm256_add_epi16(lo[0], _mm256_unpacklo_epi8(above, zero));
-      hi[0] = _mm256_add_epi16(hi[0], _mm256_unpackhi_epi8(above, zero));
-    }
-    // Into step order: evenStep[j] holds rows 0, 2, 4, 6 at step t0 + j.
-    __m256i evenStep[kStep], oddStep[kStep];
-    evenStep[0] = lo[0], evenStep[1] = lo[2], evenStep[4] = lo[4], evenStep[5] = lo[6];
-    Transpose4x4(evenStep[0], evenStep[1], evenStep[4], evenStep[5]);
-    evenStep[2] = hi[0], evenStep[3] = hi[2], evenStep[6] = hi[4], evenStep[7] = hi[6];
-    Transpose4x4(evenStep[2], evenStep[3], evenStep[6], evenStep[7]);
-    oddStep[0] = lo[1], oddStep[1] = lo[3], oddStep[4] = lo[5], oddStep[5] = lo[7];
-    Transpose4x4(oddStep[0], oddStep[1], oddStep[4], oddStep[5]);
-    oddStep[2] = hi[1], oddStep[3] = hi[3], oddStep[6] = hi[5], oddStep[7] = hi[7];
-    Transpose4x4(oddStep[2], oddStep[3], oddStep[6], oddStep[7]);
+    // Into step order: even[j] holds rows 0, 2, 4, 6 at step t0 + j, odd[j]
+    // rows 1, 3, 5, 7. A row's lo vector holds steps 0 1 4 5, its hi 2 3 6 7.
+    __m256i e[kStep], o[kStep];
+    e[0] = lo[0], e[1] = lo[2], e[4] = lo[4], e[5] = lo[6];
+    e[2] = hi[0], e[3] = hi[2], e[6] = hi[4], e[7] = hi[6];
+    o[0] = lo[1], o[1] = lo[3], o[4] = lo[5], o[5] = lo[7];
+    o[2] = hi[1], o[3] = hi[3], o[6] = hi[5], o[7] = hi[7];
+    Transpose4x4(e[0], e[1], e[4], e[5]);
+    Transpose4x4(e[2], e[3], e[6], e[7]);
+    Transpose4x4(o[0], o[1], o[4], o[5]);
+    Transpose4x4(o[2], o[3], o[6], o[7]);
 
     // The recursion: left = this register one step ago, above = the other one.
+#pragma GCC unroll 8
     for (size_t j = 0; j < kStep; ++j) {
-      const __m256i sumEven = _mm256_add_epi16(_mm256_add_epi16(evenStep[j], SlotUp(odd)), even);
-      const __m256i sumOdd = _mm256_add_epi16(_mm256_add_epi16(oddStep[j], even), odd);
+      const __m256i sumEven = _mm256_add_epi16(_mm256_add_epi16(e[j], SlotUp(odd)), even);
+      const __m256i sumOdd = _mm256_add_epi16(_mm256_add_epi16(o[j], even), odd);
       even = ScaleSum<kScale>(sumEven, low, high, byteMask);
       odd = ScaleSum<kScale>(sumOdd, low, high, byteMask);
-      evenStep[j] = even;
-      oddStep[j] = odd;
+      e[j] = even;
+      o[j] = odd;
     }
 
-    // Back to row order and into the frame, fourth bytes from the frame.
-    Transpose4x4(evenStep[0], evenStep[1], evenStep[4], evenStep[5]);
-    Transpose4x4(evenStep[2], evenStep[3], evenStep[6], evenStep[7]);
-    Transpose4x4(oddStep[0], oddStep[1], oddStep[4], oddStep[5]);
-    Transpose4x4(oddStep[2], oddStep[3], oddStep[6], oddStep[7]);
-    const __m256i rowLo[kBand] = {evenStep[0], oddStep[0], evenStep[1], oddStep[1],
-                                  evenStep[4], oddStep[4], evenStep[5], oddStep[5]};
-    const __m256i rowHi[kBand] = {evenStep[2], oddStep[2], evenStep[3], oddStep[3],
-                                  evenStep[6], oddStep[6], evenStep[7], oddStep[7]};
-    for (size_t k = 0; k < valid; ++k) {
+    // Back to row order (the same transposes), and into the frame with the
+    // fourth bytes it had.
+    Transpose4x4(e[0], e[1], e[4], e[5]);
+    Transpose4x4(e[2], e[3], e[6], e[7]);
+    Transpose4x4(o[0], o[1], o[4], o[5]);
+    Transpose4x4(o[2], o[3], o[6], o[7]);
+    constexpr size_t kLoAt[4] = {0, 1, 4, 5}, kHiAt[4] = {2, 3, 6, 7};
+#pragma GCC unroll 8
+    for (size_t k = 0; k < kBand; ++k) {
+      if (k >= valid) break;
+      const __m256i* reg = (k & 1) ? o : e;
       __m256i* at = reinterpret_cast<__m256i*>(band[k] + (t0 - k));
       const __m256i old = _mm256_loadu_si256(at);
-      _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_packus_epi16(rowLo[k], rowHi[k]), old, fourth));
+      const __m256i bytes = _mm256_packus_epi16(reg[kLoAt[k >> 1]], reg[kHiAt[k >> 1]]);
+      _mm256_storeu_si256(at, _mm256_blendv_epi8(bytes, old, fourth));
     }
   }
 
