@@ -113,6 +113,12 @@ namespace nerx::lib {
 
 NERX_BIND_EXPORT(InitRandomArray);
 NERX_BIND_EXPORT(CalcHueConeBrightness);
+NERX_BIND_EXPORT(SetBrightVeltrane);
+NERX_BIND_EXPORT(BlendPixelRGB32);
+NERX_BIND_EXPORT(BlendPixel32Filter);
+NERX_BIND_EXPORT(BlendPixelDeskRGB32Mask);
+NERX_BIND_EXPORT(MultDesktopIntensity);
+NERX_BIND_EXPORT(PlotMessage);
 
 // Removes every fake and makes the next call bind the library again.
 void ResetBindings();
