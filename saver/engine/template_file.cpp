@@ -1,0 +1,208 @@
+#include "engine/template_file.h"
+
+#include <cstdio>
+
+#include "core/globals.h"
+#include "engine/cycle_props.h"
+
+namespace nerx {
+
+std::string G_sTemplatePath;
+std::string G_sTemplateCache;
+int16_t G_iTemplateFileNo = 0;
+
+namespace {
+
+std::FILE* s_pTemplateOut = nullptr;
+bool s_bTemplateWriteFailed = false;
+// Section of the last header written to the open file.
+std::string s_sLastSection;
+
+std::string ResolvePath(std::string_view path) {
+  return path.empty() ? G_sTemplatePath : std::string(path);
+}
+
+// The whole file, or false when it cannot be opened or read (a folder, a
+// file without read permission, a read error).
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  if (path.empty()) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string data;
+  char buffer[8192];
+  for (;;) {
+    const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    data.append(buffer, n);
+    if (n < sizeof buffer) break;
+  }
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  content = std::move(data);
+  return true;
+}
+
+bool FillCache(std::string_view path) {
+  std::string content;
+  if (!ReadWholeFile(ResolvePath(path), content)) return false;
+  G_sTemplateCache = std::move(content);
+  G_sTemplateCache += '[';
+  return true;
+}
+
+void WriteLine(std::string_view text) {
+  if (!s_pTemplateOut) return;
+  if (std::fwrite(text.data(), 1, text.size(), s_pTemplateOut) != text.size() ||
+      std::fwrite("\r\n", 1, 2, s_pTemplateOut) != 2) {
+    s_bTemplateWriteFailed = true;
+  }
+}
+
+}  // namespace
+
+std::string ReadTemplateValue(std::string_view section, std::string_view key, const SettingValue& defaultValue,
+                              std::string_view path) {
+  std::string result = defaultValue.Text();
+  if (G_sTemplateCache.empty() && !FillCache(path)) return result;
+
+  const std::string& cache = G_sTemplateCache;
+  const std::string header = "[" + std::string(section) + "]";
+  const size_t a = cache.find(header);
+  if (a == std::string::npos) return result;
+  // The section runs to the next "[" (the appended one guarantees there is
+  // one); a "[" inside a value ends it early.
+  size_t sectionEnd = cache.find('[', a + 1);
+  if (sectionEnd == std::string::npos) sectionEnd = cache.size();
+  const std::string_view text = std::string_view(cache).substr(a, sectionEnd - a);
+
+  const std::string pattern = std::string(key) + "=";
+  const size_t k = text.find(pattern);
+  if (k == std::string_view::npos) return result;
+  const size_t start = k + pattern.size();
+  const size_t lf = text.find('\n', start);
+  if (lf == std::string_view::npos) return result;
+  size_t end = lf;
+  if (end > start && text[end - 1] == '\r') --end;
+  return std::string(text.substr(start, end - start));
+}
+
+void WriteTemplateValue(std::string_view section, std::string_view key, const SettingValue& value,
+                        std::string_view path) {
+  if (G_iTemplateFileNo == 0) {
+    const std::string target = ResolvePath(path);
+    s_pTemplateOut = target.empty() ? nullptr : std::fopen(target.c_str(), "wb");
+    if (!s_pTemplateOut) return;
+    G_iTemplateFileNo = 1;
+    s_bTemplateWriteFailed = false;
+    // A new file starts with its own first header, whatever the last save
+    // ended with.
+    s_sLastSection.clear();
+  }
+  if (section != s_sLastSection) {
+    WriteLine("");
+    WriteLine("[" + std::string(section) + "]");
+    s_sLastSection = std::string(section);
+  }
+  WriteLine(std::string(key) + "=" + value.Text());
+}
+
+bool CloseTemplateFile() {
+  if (G_iTemplateFileNo == 0 || !s_pTemplateOut) {
+    G_iTemplateFileNo = 0;
+    return false;
+  }
+  const bool ok = std::fclose(s_pTemplateOut) == 0 && !s_bTemplateWriteFailed;
+  s_pTemplateOut = nullptr;
+  G_iTemplateFileNo = 0;
+  return ok;
+}
+
+void ClearTemplateCache() { G_sTemplateCache.clear(); }
+
+void CopyRegistryValueToTemplate(std::string_view section, std::string_view key, const SettingValue& defaultValue) {
+  WriteTemplateValue(section, key, ReadSettingText(section, key, defaultValue));
+}
+
+void CopyTemplateValueToRegistry(std::string_view section, std::string_view key, const SettingValue& defaultValue,
+                                 std::string_view path) {
+  WriteSetting(section, key, ReadTemplateValue(section, key, defaultValue, path));
+}
+
+bool LoadTemplateIntoRegistry(std::string_view path, bool full) {
+  // All reads of one load come from one reading of this file: a cache left
+  // by someone else must not stand in for it. A file that cannot be read
+  // would load every default over the user's settings, so it loads nothing.
+  ClearTemplateCache();
+  if (!FillCache(path)) return false;
+  G_sTemplatePath = std::string(path);
+
+  auto copy = [](const char* section, const char* key, const SettingValue& def) {
+    CopyTemplateValueToRegistry(section, key, def);
+  };
+  if (full) {
+    copy("DirectX", "DX_WinWidth", G_lScreenWidthPx);
+    copy("DirectX", "DX_WinHeight", G_lScreenHeightPx);
+    copy("DirectX", "DX_VertOffset", 0);
+    copy("DirectX", "DX_FilterIndex", 0);
+    copy("General", "AnimationType", 0);
+  }
+  copy("GenColor", "HWC_ConeBright", 100);
+  copy("GenColor", "HWC_ConeBlack", 30);
+  copy("GenColor", "HWC_ConeBBias", 120);
+  copy("GenColor", "HWC_ConeTwist", 30);
+  copy("GenColor", "HWC_WedgeMin", 150);
+  copy("GenColor", "HWC_WedgeMax", 360);
+  copy("GenColor", "HWC_WedgeFra", 2000);
+  copy("GenColor", "HWC_StartFra", 6000);
+  copy("GenColor", "HWC_StartAng", 180);
+  if (full) {
+    copy("Advanced", "FocalLength", 1);
+    copy("Advanced", "Adv_TimeDelay", 10);
+    copy("Advanced", "Adv_EffectFPC", 6000);
+    copy("Advanced", "Adv_PerfMult", 1);
+    copy("Advanced", "Adv_ZivoCycle", 1);
+    copy("Advanced", "Adv_ThemeFlags", 16744427);
+    copy("Advanced", "LockMessage", "");
+    copy("Advanced", "Adv_FontName", "Arial");
+    copy("Advanced", "Adv_FontSize", 12);
+    copy("Advanced", "Adv_FontHueV", 180);
+    copy("Advanced", "Adv_FontTOff", 2);
+    copy("Advanced", "Adv_FontHInc", 10);
+    copy("Advanced", "Adv_CMinutes", 0);
+    copy("Advanced", "Adv_TimeText", "");
+    copy("Advanced", "Adv_ZeroText", "");
+    copy("Advanced", "Adv_MouseMove", 0);
+    copy("Advanced", "Adv_ScreenCapt", 0);
+    copy("Advanced", "Adv_DispTempName", 0);
+    copy("Advanced", "Adv_CycleProduct", 0);
+    copy("Advanced", "Adv_MultiMonitor", 0);
+    copy("Advanced", "Adv_HWB_Start", 0);
+    copy("Advanced", "Adv_HWB_Level", 0);
+    copy("Advanced", "Adv_HWB_BSpan", 0);
+    copy("Advanced", "Adv_HWB_Speed", 0);
+  }
+  copy("Veltrane", "Velt_Emitters", 1);
+  copy("Veltrane", "Velt_Attractors", 1);
+  copy("Veltrane", "Velt_Pixels", 50000);
+  copy("Veltrane", "Velt_ESpeed", 10);
+  copy("Veltrane", "Velt_Gravity", 150);
+  copy("Veltrane", "Velt_ARadius", 3);
+  copy("Veltrane", "Velt_BlendMult", 95);
+  copy("Veltrane", "Velt_Refresh", 1500);
+  copy("Veltrane", "Velt_SplnSteps", 3000);
+  copy("Veltrane", "Velt_ExpShells", 3);
+  copy("Veltrane", "Velt_ColorComp", 1);
+  copy("Veltrane", "Velt_BrightComp", 1);
+  copy("Veltrane", "Velt_BrightMult", 1250);
+  copy("Veltrane", "Velt_BrightCycle", 1);
+  copy("Veltrane", "Velt_EmitPattern", 9);
+  copy("Veltrane", "Velt_StereoOn", 0);
+  copy("Veltrane", "Velt_StereoSep", 500);
+  copy("Veltrane", "Velt_StereoHue", 240);
+  copy("Veltrane", "VeltCycleProps", 0);
+  TransferCycleProps("CyclePropsTempToRegArrays");
+  ClearTemplateCache();
+  return true;
+}
+
+}  // namespace nerx
