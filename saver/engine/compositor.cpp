@@ -10,6 +10,7 @@
 #include "engine/canvas.h"
 #include "engine/colors.h"
 #include "engine/desktop_snapshot.h"
+#include "engine/perf_log.h"
 #include "engine/filters.h"
 #include "engine/message.h"
 #include "engine/pacing.h"
@@ -32,6 +33,15 @@ void AddMs(int32_t& total, uint32_t d) {
 
 // Drops the message points outside the canvas: PlotMessage cannot clip, and
 // a large font or a row offset near the bottom reaches past the frame.
+// The snapshot and its working copy hold exactly the canvas's rows: only
+// then may the library read them.
+bool DesktopSnapshotFitsCanvas() {
+  if (G_lCanvasWidth <= 0 || G_lCanvasHeight <= 0 || G_lDesktopBytes <= 0) return false;
+  const int64_t expected = int64_t{G_lCanvasWidth} * 3 * int64_t{G_lCanvasHeight};
+  return int64_t{G_lDesktopBytes} == expected && G_aDesktopSnapshot.size() >= static_cast<size_t>(expected) &&
+         G_aDesktopWork.size() >= static_cast<size_t>(expected);
+}
+
 int32_t ClipMessagePoints(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
   xs.clear();
   ys.clear();
@@ -147,7 +157,7 @@ bool Compose(int32_t blend, int32_t desktopIntensity) {
   }
 
   if (G_tCompositorHooks.writeVideoFrame) G_tCompositorHooks.writeVideoFrame();
-  if (G_tCompositorHooks.updatePerfStats) G_tCompositorHooks.updatePerfStats(startMark);
+  UpdatePerfStats(startMark);
   return true;
 }
 
@@ -184,9 +194,7 @@ void FadeOutFrames(int32_t frames, int32_t step) {
 
 void ResetCompositorState() {
   G_tCompositor = CompositorState{};
-  G_aDesktopSnapshot.clear();
-  G_aDesktopWork.clear();
-  G_lDesktopBytes = 0;
+  ClearDesktopSnapshot();
 }
 
 }  // namespace nerx

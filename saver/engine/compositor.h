@@ -41,10 +41,9 @@ class FrameBlitter {
 void InstallFrameBlitter(FrameBlitter* blitter);
 
 // What other parts of the program attach after every blit: the video
-// writer (while a recording runs) and the performance statistics.
+// writer (it acts only while the video window records).
 struct CompositorHooks {
   std::function<void()> writeVideoFrame;
-  std::function<void(uint32_t startMark)> updatePerfStats;
 };
 extern CompositorHooks G_tCompositorHooks;
 
