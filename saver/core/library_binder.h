@@ -44,6 +44,9 @@ class LibraryBinder {
 class BoundExportBase {
  public:
   virtual void RemoveFake() = 0;
+  // True when the library has the export (binds it).
+  virtual bool Resolves() = 0;
+  virtual const char* ExportName() const = 0;
   static std::vector<BoundExportBase*>& All() {
     static std::vector<BoundExportBase*> all;
     return all;
@@ -94,7 +97,8 @@ class BoundExport<R(Args...)> final : public BoundExportBase {
   }
   void RemoveFake() override { fake_ = nullptr; }
   bool HasFake() const { return static_cast<bool>(fake_); }
-  const char* Name() const { return name_; }
+  bool Resolves() override { return Get() != nullptr; }
+  const char* ExportName() const override { return name_; }
 
  private:
   const char* name_;
@@ -106,13 +110,22 @@ class BoundExport<R(Args...)> final : public BoundExportBase {
 
 }  // namespace nerx
 
-// One binding per export the program calls, typed from the library header.
+// One binding per export the program calls (the library's ordinal in the
+// comment), typed from the library header.
 #define NERX_BIND_EXPORT(name) inline ::nerx::BoundExport<decltype(::name)> name{#name}
 
 namespace nerx::lib {
 
-NERX_BIND_EXPORT(InitRandomArray);
-NERX_BIND_EXPORT(CalcHueConeBrightness);
+NERX_BIND_EXPORT(BlendPixelRGB32);          // 1
+NERX_BIND_EXPORT(BlendPixel32Filter);       // 2
+NERX_BIND_EXPORT(BlendPixelDeskRGB32Mask);  // 3
+NERX_BIND_EXPORT(CopyRGBtoBMP);             // 4
+NERX_BIND_EXPORT(MultDesktopIntensity);     // 5
+NERX_BIND_EXPORT(SetBrightVeltrane);        // 9
+NERX_BIND_EXPORT(CalcHueConeBrightness);    // 13
+NERX_BIND_EXPORT(DisplayCreditsPellory);    // 14
+NERX_BIND_EXPORT(InitRandomArray);          // 15
+NERX_BIND_EXPORT(PlotMessage);              // 16
 
 // Removes every fake and makes the next call bind the library again.
 void ResetBindings();

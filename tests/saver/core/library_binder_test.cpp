@@ -61,3 +61,16 @@ TEST_F(LibraryBinderTest, FakesReceiveTheCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every export the program calls is found by name in the built library.
+TEST(LibraryBinderExports, AllBoundExportsResolve) {
+  nerx::lib::ResetBindings();
+  testing::internal::CaptureStderr();
+  for (nerx::BoundExportBase* b : nerx::BoundExportBase::All()) EXPECT_TRUE(b->Resolves()) << b->ExportName();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(nerx::BoundExportBase::All().size(), 10u);
+}
+
+}  // namespace

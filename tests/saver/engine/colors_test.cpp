@@ -56,6 +56,18 @@ TEST_F(ColorsTest, RampsAreComputedInSingles) {
   }
   // Segment 1 of width 284: h = 71 gives f = 0.25 exactly: 105.
   EXPECT_EQ(Green(HueWheelColor(71)), 105);
+  // Ramps where Single arithmetic and Double arithmetic on the same Single
+  // fraction give different levels. Segment 6 of width 20 (boundary 4 at
+  // 353 degrees = step 1004): step 1005 falls to 245, not 244.
+  store.Set("Advanced", "Adv_HueWheel4", "353");
+  LoadHueWheel();
+  EXPECT_EQ(G_aHueWheelWidth[4], 20);
+  EXPECT_EQ(Blue(HueWheelColor(1005)), 245);
+  EXPECT_EQ(Blue(HueWheelColor(1006)), 235);
+  // The fixed wheel: 63 degrees falls to 245 and 21 degrees rises to 125.
+  EXPECT_EQ(Red(HueDegreesToColor(63)), 245);
+  EXPECT_EQ(Green(HueDegreesToColor(21)), 125);
+  EXPECT_EQ(Green(HueDegreesToColor(27)), 145);
 }
 
 TEST_F(ColorsTest, BoundaryBelowThePreviousOneIsRaised) {
@@ -112,6 +124,10 @@ TEST_F(ColorsTest, SwapAndWhiten) {
   // 0.3f is a little above 0.3, so 76.50000...1 -> 77).
   EXPECT_EQ(WhitenColor(0, 0.3f), Rgb(77, 76, 76));
   EXPECT_EQ(WhitenColor(0, 0.25f), Rgb(64, 63, 63));  // 63.75
+  // Fractions outside 0..1 are held to it.
+  EXPECT_EQ(WhitenColor(Rgb(10, 20, 30), 1.5f), Rgb(255, 255, 255));
+  EXPECT_EQ(WhitenColor(Rgb(10, 20, 30), -0.5f), Rgb(10, 20, 30));
+  EXPECT_EQ(WhitenColor(Rgb(10, 20, 30), std::nanf("")), Rgb(10, 20, 30));
   // The fourth byte is dropped.
   EXPECT_EQ(WhitenColor(static_cast<int32_t>(0x7F000000u | 55), 0.0f), 55);
 }

@@ -1,0 +1,66 @@
+// Nerx Veltrane: the program's entry.
+//
+// Main measures the screens, prepares the settings and tables the windows
+// need, then carries out the command line: "/C" or nothing opens the
+// properties window, "/S" runs the saver full screen, "/P <window id>" runs
+// the preview inside that X11 window, "/A <id>" asks for the Windows 9x
+// password change (nothing on this platform), a path ending in ".vlt" loads
+// that template and runs the saver; anything else runs the saver.
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/dispatch.h"
+#include "core/globals.h"
+#include "core/startup.h"
+#include "engine/template_file.h"
+#include "platform/system_qt.h"
+
+namespace {
+
+void NotBuiltYet(const char* what) { std::fprintf(stderr, "Nerx Veltrane: %s is not built yet.\n", what); }
+
+// The windows and runs each command leads to. A window that exists sets its
+// handler here.
+StartHandlers ProgramHandlers() {
+  StartHandlers h;
+  h.showProperties = [] { NotBuiltYet("the properties window"); };
+  h.runSaver = [] { NotBuiltYet("the full-screen saver"); };
+  h.showPreview = [] { NotBuiltYet("the preview window"); };
+  // A template that cannot be read changes nothing: the saver then runs
+  // with the stored settings.
+  h.loadTemplateIntoRegistry = [](const std::string& path, bool full) {
+    return nerx::LoadTemplateIntoRegistry(path, full);
+  };
+  return h;
+}
+
+bool AnyWindowOpen() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Runs the start-up and the command line; returns the process exit code.
+int Main(const std::string& commandLine) {
+  InitializeProgram(nerx::platform::ProgramFolder().toStdString());
+  RunStartCommand(ParseCommandLine(commandLine, G_sTemplateExt), ProgramHandlers());
+  // The properties window is modeless: the program lives until it closes.
+  if (AnyWindowOpen()) return QApplication::exec();
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Nerx Veltrane"));
+  QApplication::setOrganizationName(QStringLiteral("Nerx"));
+  nerx::platform::InstallQtPlatform();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return Main(JoinCommandLine(args));
+}

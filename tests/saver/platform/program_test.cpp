@@ -1,0 +1,97 @@
+// Starts the real program under a private Xvfb with a fresh configuration
+// folder.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QSettings>
+#include <cstdlib>
+#include <fstream>
+
+#include "process_helpers.h"
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
+    const char* bin = std::getenv("NERX_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    program = std::string(bin) + "/nerx-veltrane";
+    config = nerxtest::FreshFolder("program-config");
+    ASSERT_FALSE(config.empty());
+  }
+  int Run(std::vector<std::string> args, std::string* err) {
+    args.insert(args.begin(), program);
+    return nerxtest::RunProgram(args, {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config},
+                                       {"QT_QPA_PLATFORM", "xcb"}},
+                                err);
+  }
+  QString Stored(const char* key) {
+    QSettings s(QString::fromStdString(config + "/Nerx/Veltrane.ini"), QSettings::IniFormat);
+    return s.value(key).toString();
+  }
+  nerxtest::PrivateXvfb xvfb{"1280x1024x24"};
+  std::string program, config;
+};
+
+TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
+  std::string err;
+  EXPECT_EQ(Run({"/S"}, &err), 0) << err;
+  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "1280");
+  EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
+
+  // A second start keeps a stored size.
+  QSettings(QString::fromStdString(config + "/Nerx/Veltrane.ini"), QSettings::IniFormat)
+      .setValue("DirectX/DX_WinWidth", "800");
+  EXPECT_EQ(Run({"/c"}, &err), 0) << err;
+  EXPECT_NE(err.find("the properties window is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "800");
+  EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
+
+  EXPECT_EQ(Run({"/p", "12345"}, &err), 0) << err;
+  EXPECT_NE(err.find("the preview window is not built yet"), std::string::npos) << err;
+  // A template named on the command line becomes the live configuration.
+  const std::string folder = nerxtest::FreshFolder("program-template");
+  const std::string path = folder + "/Blue Theme.VLT";
+  std::ofstream(path, std::ios::binary) << "\r\n[DirectX]\r\nDX_WinWidth=640\r\nDX_WinHeight=480\r\n"
+                                        << "\r\n[Veltrane]\r\nVelt_Pixels=1234\r\n";
+  EXPECT_EQ(Run({folder + "/Blue", "Theme.VLT"}, &err), 0) << err;
+  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "640");
+  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
+  // One that cannot be read changes nothing and the saver still runs.
+  EXPECT_EQ(Run({"/home/u/Missing", "Theme.VLT"}, &err), 0) << err;
+  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
+  // No Windows 9x password provider here: nothing happens.
+  EXPECT_EQ(Run({"/a", "77"}, &err), 0) << err;
+  EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
+}
+
+TEST_F(ProgramTest, RunningWindowsOfThisProgramAreFound) {
+  xcb_connection_t* c = xcb_connect(xvfb.Display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  for (const std::string caption : {"ZIVO:Nerx Veltrane 3.2", "Nerx Veltrane Properties"}) {
+    xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(caption.size()), caption.data());
+    xcb_map_window(c, w);
+  }
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+  std::string err;
+  EXPECT_EQ(Run({"/s"}, &err), 0) << err;
+  EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;  // a saver already runs
+  EXPECT_EQ(Run({}, &err), 0) << err;
+  EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;  // brought to the front instead
+  EXPECT_EQ(Run({" /S"}, &err), 0) << err;  // no switch: runs without the test
+  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  xcb_disconnect(c);
+}
+
+}  // namespace
