@@ -84,6 +84,13 @@ bool FitDesktopSnapshot(int32_t width, int32_t height) {
   return true;
 }
 
+bool DesktopSnapshotFitsCanvas() {
+  if (G_lCanvasWidth <= 0 || G_lCanvasHeight <= 0 || G_lDesktopBytes <= 0) return false;
+  const int64_t expected = int64_t{G_lCanvasWidth} * 3 * int64_t{G_lCanvasHeight};
+  return int64_t{G_lDesktopBytes} == expected && G_aDesktopSnapshot.size() >= static_cast<size_t>(expected) &&
+         G_aDesktopWork.size() >= static_cast<size_t>(expected);
+}
+
 bool FitDesktopSnapshotToCanvas() { return FitDesktopSnapshot(G_lCanvasWidth, G_lCanvasHeight); }
 
 }  // namespace nerx

@@ -70,6 +70,10 @@ bool FitDesktopSnapshot(int32_t width, int32_t height);
 // The same for the current canvas (G_lCanvasWidth x G_lCanvasHeight).
 bool FitDesktopSnapshotToCanvas();
 
+// True when the snapshot and its working copy match the canvas of the run
+// (the compositor mixes the desktop only then).
+bool DesktopSnapshotFitsCanvas();
+
 // Empties the snapshot, its working copy and the grab.
 void ClearDesktopSnapshot();
 

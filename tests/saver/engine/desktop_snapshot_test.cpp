@@ -84,6 +84,9 @@ TEST_F(DesktopSnapshotTest, ScreensBecomeExactlyTheCanvasInTheLibrarysLayout) {
     EXPECT_GT(sy, c.screenH - 4);
     EXPECT_EQ(bottomRight, Picture(c.screenW, c.screenH).pixels[size_t(sy) * c.screenW + sx] & 0xFFFFFF);
     EXPECT_EQ(grabber.grabs, 1);
+    EXPECT_TRUE(DesktopSnapshotFitsCanvas());
+    G_lCanvasWidth += 4;  // another canvas: the snapshot no longer fits
+    EXPECT_FALSE(DesktopSnapshotFitsCanvas());
   }
   EXPECT_EQ(int64_t{1024} * 3 * 768, 2359296);
 }
