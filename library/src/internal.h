@@ -132,6 +132,56 @@ void QuorrilEvalPathSpline(float* outX, float* outY, float* outZ, float t,
 void DunmereEvalPathSpline(float* outX, float* outY, float* outZ, float t,
                            int32_t i0, int32_t i1, int32_t i2, int32_t i3);
 
+
+// ---- The family's other effect engines (family.cpp) ------------------------
+
+// The runtime's rand formula on the generator that fills the random table, so
+// a direct draw advances the sequence the next InitRandomArray continues.
+int32_t RuntimeRand();
+
+// Adds with wrap-around: screen offsets may come from a saturated TruncToInt.
+inline int32_t AddWrap(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t SubWrap(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+// B + G + R of a 0x00RRGGBB colour.
+inline int32_t BrightnessOf(uint32_t c) {
+  return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
+}
+// PlotPalette entry of a hue (wrapped to 0..1023) and a level held in 0..63.
+uint32_t FamilyColour(int32_t hue, int32_t level);
+// A path time reduced into [0, count); NaN, infinities and count < 1 give 0.
+float ReducePathTime(float t, int32_t count);
+
+// Saffrel and Dunmere share one scene: camera-space centres, apparent-size
+// weights, lifetimes, the choice table of emitter indices and the path-time
+// bias table, for at most 1024 emitters or groups.
+constexpr int32_t kFamilyMaxEmitters = 1024;
+constexpr uint32_t kFamilyChoiceSize = 32768;
+struct FamilyScene {
+  float centre[kFamilyMaxEmitters][3];
+  int32_t weight[kFamilyMaxEmitters];
+  float lifetime[kFamilyMaxEmitters];
+  float inverseRadius[kFamilyMaxEmitters];
+  int32_t choice[kFamilyChoiceSize];
+  float bias[2048];
+};
+extern FamilyScene SharedScene;
+
+// centre[i] := rotation (row by row) x (position i - camera) for i < count.
+void FamilyCameraCentres(int32_t count, const float* x, const float* y, const float* z, float camX,
+                         float camY, float camZ, const float* rotation);
+// weight[i] := truncate(r^2 * 32768 / |centre|^2) held in 1..16384, and the
+// choice table: truncate(w * 32768 / sum w) entries of each index in order,
+// the rest the last index. count must be 1..1024.
+void FamilyWeights(int32_t count, const float* radius);
+// Appends a member twice: at centre + p and point-mirrored at centre - p,
+// each only when its depth is above 0 (saffrel.cpp).
+void FamilyPlotMirrored(const float* centre, const float* p, float projection, int32_t centreX,
+                        int32_t centreY, int32_t colour, int32_t brightness);
+
 }  // namespace nerxpix
 
 #endif

@@ -88,15 +88,17 @@ int32_t WhitenColor(int32_t colour, float fraction) {
   const int32_t r = colour & 0xFF;
   const int32_t g = (colour >> 8) & 0xFF;
   const int32_t b = (colour >> 16) & 0xFF;
-  const double x = fraction;
+  // The band passes fractions 0..1; anything else would carry a channel
+  // into its neighbour.
+  double x = fraction;
+  if (!(x >= 0.0)) x = 0.0;
+  if (x > 1.0) x = 1.0;
   // Green and blue move by whole levels; red keeps its fraction until the
   // packed sum is rounded.
   const double red = r + x * (255 - r);
   const double green = g + std::trunc(x * (255 - g));
   const double blue = b + std::trunc(x * (255 - b));
-  const double sum = red + 256.0 * green + 65536.0 * blue;
-  if (!(sum >= 0.0 && sum <= 16777215.0)) return colour;  // only outside 0..1
-  return RoundSmall(sum);
+  return RoundSmall(red + 256.0 * green + 65536.0 * blue);
 }
 
 int32_t SwapRedBlue(int32_t colour) {

@@ -70,11 +70,13 @@ bool ReadDynamicInfo(const std::string& path, DynamicInfo* out) {
   return sawSymbols && sawDynamic;
 }
 
-// The exports built so far; the rest of the table follows with later work.
+// All sixteen exports of the table.
 const char* const kBuiltExports[] = {"InitRandomArray", "CalcHueConeBrightness", "SetBrightVeltrane",
                                      "BlendPixelRGB32", "BlendPixel32Filter", "BlendPixelDeskRGB32Mask",
                                      "CopyRGBtoBMP", "MultDesktopIntensity", "PlotMessage",
-                                     "DisplayCreditsPellory"};
+                                     "DisplayCreditsPellory", "BrisquellSetProps", "SetBrightBrisquell",
+                                     "SetBrightSaffrel", "SetBrightPellory", "SetBrightQuorrilC",
+                                     "SetBrightDunmere"};
 
 const std::set<std::string> kExportTable = {
     "BlendPixelRGB32", "BlendPixel32Filter", "BlendPixelDeskRGB32Mask", "CopyRGBtoBMP",
@@ -102,6 +104,7 @@ class SharedLibrary : public ::testing::Test {
 
 TEST_F(SharedLibrary, EveryBuiltExportResolvesByName) {
   for (const char* name : kBuiltExports) EXPECT_NE(dlsym(handle_, name), nullptr) << name;
+  for (const std::string& name : kExportTable) EXPECT_NE(dlsym(handle_, name.c_str()), nullptr) << name;
   // Internals stay hidden, under either spelling.
   for (const char* name : {"PlotListAdd", "RandInt", "_ZN7nerxpix11PlotListAddEiiii", "PlotList", "HueConeKey"})
     EXPECT_EQ(dlsym(handle_, name), nullptr) << name;
