@@ -29,6 +29,8 @@ StartHandlers ProgramHandlers() {
   h.showProperties = [] { NotBuiltYet("the properties window"); };
   h.runSaver = [] { NotBuiltYet("the full-screen saver"); };
   h.showPreview = [] { NotBuiltYet("the preview window"); };
+  // A template that cannot be read changes nothing: the saver then runs
+  // with the stored settings.
   h.loadTemplateIntoRegistry = [](const std::string& path, bool full) {
     return nerx::LoadTemplateIntoRegistry(path, full);
   };

@@ -124,6 +124,10 @@ TEST_F(ColorsTest, SwapAndWhiten) {
   // 0.3f is a little above 0.3, so 76.50000...1 -> 77).
   EXPECT_EQ(WhitenColor(0, 0.3f), Rgb(77, 76, 76));
   EXPECT_EQ(WhitenColor(0, 0.25f), Rgb(64, 63, 63));  // 63.75
+  // Fractions outside 0..1 are held to it.
+  EXPECT_EQ(WhitenColor(Rgb(10, 20, 30), 1.5f), Rgb(255, 255, 255));
+  EXPECT_EQ(WhitenColor(Rgb(10, 20, 30), -0.5f), Rgb(10, 20, 30));
+  EXPECT_EQ(WhitenColor(Rgb(10, 20, 30), std::nanf("")), Rgb(10, 20, 30));
   // The fourth byte is dropped.
   EXPECT_EQ(WhitenColor(static_cast<int32_t>(0x7F000000u | 55), 0.0f), 55);
 }

@@ -61,6 +61,10 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
   EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
   EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "640");
   EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
+  // One that cannot be read changes nothing and the saver still runs.
+  EXPECT_EQ(Run({"/home/u/Missing", "Theme.VLT"}, &err), 0) << err;
+  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
   // No Windows 9x password provider here: nothing happens.
   EXPECT_EQ(Run({"/a", "77"}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
