@@ -40,6 +40,37 @@ int32_t ColourBrightness(uint32_t c) {
   return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
 }
 
+// PlotListAdd for a point already inside the canvas: the same record at the
+// same place, the same drop once the list is full, without the call.
+inline void AppendInside(int32_t x, int32_t y, int32_t colour, int32_t brightness) {
+  if (PlotListCursor >= kPlotListCapacity) return;
+  PlotRecord& r = PlotList[PlotListCursor++];
+  r.offset = static_cast<int32_t>(static_cast<uint32_t>(y) * static_cast<uint32_t>(PlotPitch) +
+                                  static_cast<uint32_t>(x));
+  r.brightness = brightness;
+  r.colour = colour;
+}
+
+// PlotBrightest with the frame pixels of later records fetched ahead: the
+// records land all over the frame, and waiting for each pixel in turn costs
+// more than the rest of the kernel.
+void PlotBrightestAhead(uint32_t* origin, uint32_t end) {
+  if (end > kPlotListCapacity) end = kPlotListCapacity;
+  constexpr uint32_t kAhead = 24;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(origin);
+  for (uint32_t i = 0; i < end; ++i) {
+    if (i + kAhead < end)
+      __builtin_prefetch(reinterpret_cast<const void*>(base + static_cast<uintptr_t>(
+                                                                  static_cast<int64_t>(PlotList[i + kAhead].offset) * 4)),
+                         1);
+    const PlotRecord& r = PlotList[i];
+    uint32_t* px = origin + r.offset;
+    const int32_t p = static_cast<int32_t>(*px);
+    const int32_t b = (p & 255) + ((p >> 8) & 255) + (p >> 16);
+    if (r.brightness > b) *px = static_cast<uint32_t>(r.colour);
+  }
+}
+
 // The attractors' glow dots, as the scalar form draws them.
 void DrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, const float* attractors,
                     int32_t startHue, float projScale, int32_t glowRadius) {
@@ -201,10 +232,10 @@ NERX_AVX2 void RunEight(const Frame& fr, float* p, int32_t count) {
     const uint32_t l = static_cast<uint32_t>(levels[i]);
     const uint32_t colour = fr.palette[((fr.hueBase + h) & 0xFFC0u) + l];
     const int32_t brightness = ColourBrightness(colour);
-    PlotListAdd(sxs[i], sys[i], static_cast<int32_t>(colour), brightness);
+    AppendInside(sxs[i], sys[i], static_cast<int32_t>(colour), brightness);
     if (stereoLanes & (1 << i)) {
       const uint32_t colour2 = fr.palette[((fr.stereoBase + h) & 0xFFC0u) + l];
-      PlotListAdd(sx2s[i], sys[i], static_cast<int32_t>(colour2), brightness);
+      AppendInside(sx2s[i], sys[i], static_cast<int32_t>(colour2), brightness);
     }
   }
 }
@@ -267,7 +298,7 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
     std::memcpy(particles + n * kParticleFloats, block, size_t(rest) * kParticleFloats * sizeof(float));
   }
 
-  PlotBrightest(frame + (2 * static_cast<int64_t>(pitch) + 1), PlotListCursor);
+  PlotBrightestAhead(frame + (2 * static_cast<int64_t>(pitch) + 1), PlotListCursor);
 }
 
 }  // namespace nerxpix
