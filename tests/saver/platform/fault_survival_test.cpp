@@ -143,6 +143,44 @@ TEST_F(FaultSurvivalTest, SettingsFileThatCannotBeWrittenOrRead) {
   }
 }
 
+TEST_F(FaultSurvivalTest, TemplateThatIsAFolderEmptyOrGarbage) {
+  const std::string stored = "[Veltrane]\nVelt_Pixels=1234\n";
+  std::ofstream(IniPath(), std::ios::binary) << stored;
+  if (AsRoot()) {
+    ASSERT_EQ(chown(IniPath().c_str(), kNobody, kNobody), 0);
+  }
+  const std::string folderTemplate = config + "/Folder Theme.vlt";
+  ASSERT_TRUE(fs::create_directory(folderTemplate));
+  const std::string empty = config + "/Empty.vlt";
+  std::ofstream(empty, std::ios::binary).flush();
+  const std::string garbage = config + "/Garbage.vlt";
+  {
+    std::ofstream out(garbage, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    uint32_t s = 88172645u;
+    for (int mb = 0; mb < 100; ++mb) {
+      for (char& c : block) {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        c = static_cast<char>(s >> 24);
+      }
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+  for (const std::string& path : {folderTemplate, empty, garbage}) {
+    chmod(path.c_str(), 0755);
+    std::string err;
+    EXPECT_EQ(Run({path}, &err), 0) << path << ": " << err;
+    EXPECT_FALSE(LooksLikeACrash(err)) << path << ": " << err;
+    // A folder cannot be read: the look stays the user's (a load would have
+    // stored the default 50000).
+    if (path == folderTemplate) {
+      EXPECT_NE(FileBytes(IniPath()).find("Velt_Pixels=1234\n"), std::string::npos) << FileBytes(IniPath());
+    }
+  }
+}
+
 TEST_F(FaultSurvivalTest, LibraryMissingOrMissingAnExport) {
   const char* stub = std::getenv("NERX_STUB_DIR");
   ASSERT_NE(stub, nullptr);
