@@ -947,9 +947,26 @@ void AdvanceShell(const Shell& sh) {
 
 }  // namespace
 
-// Exposed for tests: the derived values of the last settings call.
+// Exposed for tests: the derived values of the last settings call, and one
+// glyph ('A'..'D') drawn alone on a 1000 x 1000 canvas (kind 8 at depth 1):
+// returns the number of points appended.
 double BrisquellRiseNormaliser() { return S.riseNormaliser; }
 double BrisquellReburstSpeed() { return S.reburstSpeed; }
+uint32_t BrisquellGlyphPoints(char glyph, int32_t x, int32_t y, float size, int32_t cls) {
+  S.xLimit = S.yLimit = 1000;
+  BeginPlotFrame(1000, 1000, 1000, PlotPalette);
+  const Glyph g{x, y, 0x00FFFFFF, 765};
+  switch (glyph) {
+    case 'A': GlyphA(g, size, cls); break;
+    case 'B': GlyphB(g, size, cls); break;
+    case 'C': GlyphC(g, size, cls); break;
+    default:
+      S.glyph8Scale = size;
+      GlyphD(g, 1.0f, cls);
+      break;
+  }
+  return PlotListCursor;
+}
 
 }  // namespace nerxpix
 

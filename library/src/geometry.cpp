@@ -121,7 +121,8 @@ void BuildBiasTable(float* table, int32_t* counter, float exponent) {
       table[2 * (c - 1) + 1] = 0.5f - g;
     }
   }
-  *counter = (*counter + 1) & 3;
+  // Stepped in unsigned arithmetic: any counter value wraps instead of overflowing.
+  *counter = static_cast<int32_t>((static_cast<uint32_t>(*counter) + 1u) & 3u);
 }
 
 void RandomPointOnShape(float* outX, float* outY, float* outZ, float radius, int32_t shape) {

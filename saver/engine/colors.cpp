@@ -1,5 +1,6 @@
 #include "engine/colors.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "config/resolution_list.h"
@@ -52,6 +53,8 @@ int32_t SegmentColor(int segment, float f) {
 // Degrees of the hue wheel and band as last loaded (kept so that a field of
 // the advanced window that is not a number leaves its value as it was).
 std::array<int32_t, 9> s_aHueWheelSetting = {100, 150, 180, 255, 315, 0, 0, 0, 0};
+// The colour values as last loaded, for the same reason.
+std::array<double, 9> s_aColorRaw = {100, 30, 120, 30, 150, 360, 2000, 6000, 180};
 
 // The library's cone builder over the hue table and the palette.
 // A missing library leaves the palette as it was (the binder reports it).
@@ -69,13 +72,14 @@ int32_t RoundSmall(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 int32_t HueWheelColor(int32_t hue) {
   const int32_t h = hue & 1023;
   const auto& b = G_aHueWheelBound;
-  const auto& w = G_aHueWheelWidth;
-  // The fraction is computed in double and kept as a Single.
-  if (h < b[0]) return SegmentColor(1, static_cast<float>(static_cast<double>(h) / b[0]));
-  for (int k = 0; k < 4; ++k) {
-    if (h < b[k + 1]) return SegmentColor(k + 2, static_cast<float>(static_cast<double>(h - b[k]) / w[k]));
+  // The fraction is computed in double and kept as a Single. A segment is
+  // entered only when h lies inside it, so its width is never 0 here.
+  int32_t start = 0;
+  for (int k = 0; k < 5; ++k) {
+    if (h < b[k]) return SegmentColor(k + 1, static_cast<float>(static_cast<double>(h - start) / (b[k] - start)));
+    start = std::max(start, b[k]);
   }
-  return SegmentColor(6, static_cast<float>(static_cast<double>(h - b[4]) / w[4]));
+  return SegmentColor(6, static_cast<float>(static_cast<double>(h - start) / (kHueSteps - start)));
 }
 
 int32_t HueDegreesToColor(int32_t degrees) {
@@ -118,6 +122,12 @@ void BuildPalette(bool rebuild, bool applyBand) {
 }
 
 void ResetBrightnessBandPosition() { s_lHwbAppliedAt = 0; }
+
+void ResetColorLoaderState() {
+  ResetBrightnessBandPosition();
+  s_aHueWheelSetting = {100, 150, 180, 255, 315, 0, 0, 0, 0};
+  s_aColorRaw = {100, 30, 120, 30, 150, 360, 2000, 6000, 180};
+}
 
 void ApplyBrightnessBand(int32_t* target, const int32_t* source, bool force, bool advance) {
   const float level = G_sngHwbLevel;
@@ -213,9 +223,6 @@ void StoreColorSettings(const std::array<double, 9>& raw) {
   c.sngStartFra = ClampSingle(static_cast<float>(raw[7]), 1.0f, 99999.0f);
   c.lStartAng = RoundSmall(ClampToLong(raw[8], 0, 360) * toSteps);
 }
-
-// The raw values as last loaded, for window fields that are not numbers.
-std::array<double, 9> s_aColorRaw = {100, 30, 120, 30, 150, 360, 2000, 6000, 180};
 
 // Whole numbers are rounded half to even on the way in (the start period
 // stays a fraction).

@@ -92,6 +92,9 @@ void BuildPalette(bool rebuild, bool applyBand);
 void ApplyBrightnessBand(int32_t* target, const int32_t* source, bool force, bool advance);
 // Forgets where the band was last applied (state kept for the process).
 void ResetBrightnessBandPosition();
+// That and the hue-wheel and colour values last loaded, which stand in for
+// window fields that are not numbers.
+void ResetColorLoaderState();
 
 // Colour settings from the store (section "GenColor").
 void LoadColorSettings();

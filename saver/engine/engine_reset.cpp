@@ -29,7 +29,7 @@ void ResetEngineState() {
   G_aConePalette.fill(0);
   G_aBasePalette.fill(0);
   G_tColorPreview = ColorPreviewHooks{};
-  ResetBrightnessBandPosition();
+  ResetColorLoaderState();
 
   G_aCycleMin = {600.0f, 90.0f};
   G_aCycleMax = {600.0f, 96.0f};

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/store.h"
+#include "platform/capture_qt.h"
 #include "platform/screens_qt.h"
 #include "platform/settings_store_qt.h"
 #include "platform/window_finder_x11.h"
@@ -32,6 +33,7 @@ void InstallQtPlatform() {
   services.passwords = &passwords;
   services.platformId = [] { return kPlatformIdNt; };
   SetUserNumberFormat(SystemNumberFormat());
+  InstallQtCaptureServices();
   SetWarningBox([](std::string_view title, std::string_view text) {
     const QString t = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
     QString m = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

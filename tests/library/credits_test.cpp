@@ -172,6 +172,38 @@ TEST_F(CreditsField, UnfilledTableRebirthsDrawNothing) {
   EXPECT_EQ(near[2], 0.7f);
 }
 
+TEST_F(CreditsField, CanvasOfTheParticleKernelDoesNotCarryOver) {
+  // The particle kernel on a 200 x 100 canvas (limits 198 and 96), then the
+  // dot field on the fixture's 80 x 60 (limits 78 and 56), then the kernel
+  // again: each call plots with its own pitch and limits only.
+  constexpr int wideW = 200, wideH = 100;
+  std::vector<uint32_t> wide(wideW * wideH, 0);
+  std::vector<float> attractors = {1000, 1000, 1000, 0, 0};  // pulls with strength 0
+  auto particleKernel = [&](float x, float y) {
+    std::vector<float> particle = {x, y, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::fill(wide.begin(), wide.end(), 0);
+    SetBrightVeltrane(0, 0, wideW - 1, wideW, wideH - 2, wide.data(), palette.data(), 1, attractors.data(), 1,
+                      particle.data(), 0, 0, 100, 0, 0, 0, 1.0f, 0, 0, 0, 0.0f);
+  };
+  particleKernel(150, 80);
+  ASSERT_NE(wide[82 * wideW + 151], 0u);
+
+  // Depth 0.95 draws single points: (0.0095, 0.0095) lands on (40, 30); the
+  // second dot projects to column 79 and the third to row 57, both inside
+  // the wide canvas's limits but outside this one's.
+  angle = 0.5f - 0.0031415927f;
+  std::vector<float> dots = Dot(0.0095f, 0.0095f, 0.95f);
+  for (float v : Dot(0.93575f, 0.0095f, 0.95f)) dots.push_back(v);
+  for (float v : Dot(0.0095f, 0.8645f, 0.95f)) dots.push_back(v);
+  std::vector<int32_t> colours = {64, 128, 192};
+  Run(dots, colours, 0.0f);
+  EXPECT_EQ(Lit(), std::vector<int>{32 * kWidth + 41});
+
+  particleKernel(150, 80);
+  EXPECT_NE(wide[82 * wideW + 151], 0u);
+  EXPECT_EQ(std::count(wide.begin(), wide.end(), 0u), wideW * wideH - 1);
+}
+
 TEST_F(CreditsField, NotANumberDepthIsReborn) {
   std::vector<float> dots = Dot(0.0f, 0.0f, std::nanf(""));
   std::vector<int32_t> colours = {0};

@@ -12,6 +12,7 @@ using namespace family_test;
 namespace nerxpix {
 double BrisquellRiseNormaliser();
 double BrisquellReburstSpeed();
+uint32_t BrisquellGlyphPoints(char glyph, int32_t x, int32_t y, float size, int32_t cls);
 }  // namespace nerxpix
 
 namespace {
@@ -295,6 +296,23 @@ TEST(Brisquell, OtherDrawingExportsDoNotChangeItsCanvas) {
   EXPECT_EQ(alone.second, interleaved.second);
 }
 
+TEST(Brisquell, PathsAroundShellsGoToItsOwnPathArrays) {
+  // Another engine's path set between the settings and the frame must not
+  // be overwritten by Brisquell's paths around its shells.
+  InitRandomArray();
+  Props props;
+  props.pathProb = 32768;
+  props.Apply();
+  std::vector<float> other(20, 7.0f);
+  PathX = PathY = PathZ = other.data();
+  Shells run(2, 16);
+  run.Frame();
+  EXPECT_EQ(other, std::vector<float>(20, 7.0f));
+  EXPECT_NE(props.px, std::vector<float>(8, 0.0f));
+  EXPECT_EQ(props.px[6], props.px[0]);  // closed: the last two repeat the first two
+  EXPECT_EQ(props.px[7], props.px[1]);
+}
+
 TEST(Brisquell, BrokenCountsStayInsideTheTables) {
   // Ring counts outside 1..99, divisors and group sizes below 1, levels
   // outside 0..63 and a path too short to close: nothing may read or write
@@ -326,6 +344,63 @@ TEST(Brisquell, BrokenCountsStayInsideTheTables) {
       if (px != GuardedFrame::kBackground && px != 0 && px != 0x00FFFFFF) {
         ASSERT_TRUE(IsTagged(px)) << std::hex << px;
       }
+  }
+}
+
+TEST(Brisquell, BurstGlyphsHaveThePointsOfTheirClass) {
+  // Size 3 keeps every multiple distinct, so each listed point is appended.
+  struct Case {
+    char glyph;
+    int32_t cls;
+    uint32_t points;
+  } cases[] = {
+      {'A', 5, 6},   {'A', 6, 10},  {'A', 13, 14}, {'A', 14, 18}, {'A', 21, 22}, {'A', 25, 26},
+      {'A', 29, 30}, {'A', 30, 34}, {'A', 37, 38}, {'A', 38, 2},   {'B', 2, 2},   {'B', 3, 3},
+      {'B', 5, 5},   {'B', 7, 7},   {'B', 10, 9},  {'B', 12, 11}, {'B', 14, 13}, {'B', 18, 17},
+      {'B', 22, 21}, {'B', 26, 25}, {'B', 30, 29}, {'B', 31, 1},  {'C', 1, 2},   {'C', 4, 3},
+      {'C', 8, 5},   {'C', 12, 9},  {'C', 16, 13}, {'C', 20, 17}, {'C', 24, 21}, {'C', 32, 25},
+      {'C', 40, 33},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BrisquellGlyphPoints(c.glyph, 500, 500, 3.0f, c.cls), c.points) << c.glyph << " class " << c.cls;
+  // Kind 8 at scale 1/32: h equals the countdown.
+  const struct {
+    int32_t countdown;
+    uint32_t points;
+  } stars[] = {{0, 5}, {1, 5}, {3, 9}, {7, 17}, {8, 25}, {30, 25}};
+  for (const auto& c : stars) EXPECT_EQ(BrisquellGlyphPoints('D', 500, 500, 1.0f / 32.0f, c.countdown), c.points);
+  // A centre outside the canvas drops the whole glyph.
+  for (char glyph : {'A', 'B', 'C', 'D'}) EXPECT_EQ(BrisquellGlyphPoints(glyph, -1, 500, 3.0f, 10), 0u);
+}
+
+TEST(Brisquell, GroupBurstsReburstOrEnd) {
+  struct Case {
+    int32_t kind, reburst;
+    int32_t state;  // right after the change
+  } cases[] = {{3, 0, 1}, {4, 1, 1}, {4, 0, -1}};
+  for (const Case& c : cases) {
+    InitRandomArray();
+    Props props;
+    if (c.kind == 3) props.w3 = 32768, props.reburst3 = 5;
+    if (c.kind == 4) {
+      props.w4 = 32768, props.reburst4 = c.reburst, props.earliestDeath = 3;
+      props.renewal4 = -1;  // members renew every frame, so they die with their leader
+    }
+    props.Apply();
+    Shells run(1, 32);
+    run.endMode = 1;
+    run.survival = c.kind == 4 ? -1 : 32767;
+    run.speedScale = 0.0f;
+    run.Frame();
+    ASSERT_EQ(run.State(0), c.kind);
+    int frames = 0;
+    while (run.State(0) == c.kind && frames < 50) run.Frame(), ++frames;
+    EXPECT_EQ(run.State(0), c.state) << "kind " << c.kind;
+    if (c.state == 1) {
+      EXPECT_EQ(run.Alive(0), 32);
+      EXPECT_EQ(run.Glyph(0), 1);
+    }
+    EXPECT_EQ(frames, c.kind == 3 ? 5 : 3);
   }
 }
 

@@ -92,6 +92,22 @@ TEST(BuildBiasTable, RebuildsOnEveryFourthCall) {
   EXPECT_EQ(counter, 1);
 }
 
+TEST(BuildBiasTable, CounterStepsModuloFourFromAnyValue) {
+  // Only a counter of 0 rebuilds; the step wraps like 32-bit arithmetic, so
+  // a counter that was never 0..3 still steps without overflowing.
+  struct Case { int32_t counter, after; bool rebuilds; } cases[] = {
+      {0, 1, true}, {1, 2, false}, {3, 0, false}, {-1, 0, false},
+      {INT32_MAX, 0, false}, {INT32_MIN, 1, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> table(2048, 7.0f);
+    int32_t counter = c.counter;
+    BuildBiasTable(table.data(), &counter, 1.0f);
+    EXPECT_EQ(counter, c.after) << c.counter;
+    EXPECT_EQ(table[2047] == 0.5f, c.rebuilds) << c.counter;
+  }
+}
+
 TEST(BuildBiasTable, WeightsByExponent) {
   struct Case { float exponent; int pair; float first, second; } cases[] = {
       {1.0f, 0, 1.0f - 0.5f / 1024, 0.5f / 1024},  // linear: (1 - t/2, t/2)

@@ -95,6 +95,16 @@ TEST_F(RandomTable, UnitDrawHasItsOwnCursorAndScalesBy2ToTheMinus15) {
   EXPECT_LT(highest, 1.0);
 }
 
+TEST_F(RandomTable, UnitCursorWrapsFromTheLastEntryToTheFirst) {
+  InitRandomArray();
+  const std::vector<int32_t> filled = Table();
+  for (uint32_t n = 1; n < kRandomTableSize; ++n) ASSERT_EQ(RandUnit(), filled[n] / 32768.0) << n;
+  EXPECT_EQ(RandUnitCursor, kRandomTableSize - 1);
+  EXPECT_EQ(RandUnit(), (filled[0] ^ filled[1]) / 32768.0);
+  EXPECT_EQ(RandUnitCursor, 0u);
+  EXPECT_EQ(RandIntCursor, 0u);
+}
+
 TEST_F(RandomTable, PeekReadsConsecutiveEntriesAndChangesNothing) {
   InitRandomArray();
   const std::vector<int32_t> filled = Table();
