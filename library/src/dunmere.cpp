@@ -97,7 +97,8 @@ void EmitPath(int32_t k, float* p, int32_t* hue, int32_t* level) {
   const float speed = (0.35f * F.speedOffsets[entry & 4095] + 0.15f) * F.speedBase;
   const float scale = speed / (VecLength(q) + 1e-9f);
   for (int c = 0; c < 3; ++c) p[c] = q[c] * scale;
-  *hue = WaveHue(F.hueBase[k], static_cast<double>(tau) / static_cast<double>(F.pathCount));
+  // The same wave as Saffrel's path emitters, in float.
+  *hue = AddWrap(F.hueBase[k], TruncToInt(F.halfWave - F.halfWave * std::cos(tau * F.twoPiOverCount))) & 1023;
   *level = 63 - ((entry >> 6) & 63);
 }
 
