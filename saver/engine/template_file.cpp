@@ -117,7 +117,9 @@ bool CloseTemplateFile() {
   return ok;
 }
 
-void ClearTemplateCache() { G_sTemplateCache.clear(); }
+// Swapped out rather than cleared: clear() keeps the capacity, and a large
+// file read once would stay in memory for the rest of a run.
+void ClearTemplateCache() { std::string().swap(G_sTemplateCache); }
 
 void CopyRegistryValueToTemplate(std::string_view section, std::string_view key, const SettingValue& defaultValue) {
   WriteTemplateValue(section, key, ReadSettingText(section, key, defaultValue));
