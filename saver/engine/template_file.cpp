@@ -134,8 +134,9 @@ bool LoadTemplateIntoRegistry(std::string_view path, bool full) {
   // All reads of one load come from one reading of this file: a cache left
   // by someone else must not stand in for it. A file that cannot be read
   // would load every default over the user's settings, so it loads nothing.
+  // An empty path names no file here (it is not the current template).
   ClearTemplateCache();
-  if (!FillCache(path)) return false;
+  if (path.empty() || !FillCache(path)) return false;
   G_sTemplatePath = std::string(path);
 
   auto copy = [](const char* section, const char* key, const SettingValue& def) {
