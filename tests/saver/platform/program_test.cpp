@@ -5,6 +5,7 @@
 
 #include <QSettings>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "process_helpers.h"
@@ -68,6 +69,26 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
   // No Windows 9x password provider here: nothing happens.
   EXPECT_EQ(Run({"/a", "77"}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
+}
+
+// Only the user's own file of the product counts: a value in the family's
+// organisation file or in a system-wide file does not make a start a second one.
+TEST_F(ProgramTest, FirstStartReadsOnlyTheUsersProductFile) {
+  const std::string system = nerxtest::FreshFolder("program-system-config");
+  ASSERT_FALSE(system.empty());
+  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(system + "/Nerx");
+  std::ofstream(config + "/Nerx.ini") << "[DirectX]\nDX_WinWidth=640\nDX_WinHeight=480\n";
+  std::ofstream(system + "/Nerx/Veltrane.ini") << "[DirectX]\nDX_WinWidth=800\nDX_WinHeight=600\n";
+  std::string err;
+  EXPECT_EQ(nerxtest::RunProgram({program, "/S"},
+                                 {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config},
+                                  {"XDG_CONFIG_DIRS", system}, {"QT_QPA_PLATFORM", "xcb"}},
+                                 &err),
+            0)
+      << err;
+  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "1280");
+  EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
 }
 
 TEST_F(ProgramTest, RunningWindowsOfThisProgramAreFound) {
