@@ -199,6 +199,8 @@ NERX_AVX2 void BlurFrameScaled(uint32_t* frame, size_t w, size_t h, uint32_t fac
     BlurBand<kScale>(frame, w, h, y, valid, factor);
     afterBand(y + valid);
   }
+  // Streaming stores of the copies are ordered before anything that follows.
+  _mm_sfence();
 }
 
 template <typename AfterBand>
@@ -230,17 +232,30 @@ struct FilterOutput {
 
   NERX_AVX2 void operator()(size_t finalRows) {
     const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
-    for (; next <= finalRows && next + 1 < h; ++next) {
-      const uint32_t* src = frame + (next - 1) * w;
-      uint32_t* dst = out + next * w;
+    // Members in locals: the stores to out could otherwise alias them.
+    const uint32_t* const frameRows = frame;
+    uint32_t* const outRows = out;
+    const size_t w = this->w;
+    const bool useAnd = this->useAnd;
+    const uint32_t mask = this->mask;
+    const size_t end = finalRows < h - 2 ? finalRows : h - 2;  // last out row to write
+    size_t next = this->next;
+    for (; next <= end; ++next) {
+      const uint32_t* src = frameRows + (next - 1) * w;
+      uint32_t* dst = outRows + next * w;
       size_t x = 1;
+      // Up to a 32-byte boundary of out, then streaming stores: out is only
+      // written here, so it need not pass through the cache.
+      for (; x + 1 < w && (reinterpret_cast<uintptr_t>(dst + x) & 31) != 0; ++x)
+        dst[x] = useAnd ? (src[x] & mask) : (src[x] ^ mask);
       for (; x + 8 <= w - 1; x += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x),
                             useAnd ? _mm256_and_si256(v, m) : _mm256_xor_si256(v, m));
       }
       for (; x + 1 < w; ++x) dst[x] = useAnd ? (src[x] & mask) : (src[x] ^ mask);
     }
+    this->next = next;
   }
 };
 
@@ -271,12 +286,36 @@ struct DesktopOutput {
     // load starts 8 bytes in, so its pixels sit 4 bytes further.
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                             4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
-    for (; next < finalRows && next + 2 < h; ++next) {
+    // Members in locals: the stores to out could otherwise alias them.
+    const uint32_t* const frameRows = frame;
+    uint32_t* const outRows = out;
+    const uint8_t* const deskLast = desktopLastRow;
+    const size_t w = this->w, h = this->h;
+    const int32_t mode = this->mode;
+    size_t next = this->next;
+    const size_t end = finalRows < h - 2 ? finalRows : h - 2;
+    // The desktop rows of the next band are fetched while that band blurs.
+    for (size_t r = end; r < end + kBand && r < h - 2; ++r) {
+      const uint8_t* row = deskLast - r * w * 3;
+      for (size_t b = 0; b < w * 3; b += 64) _mm_prefetch(reinterpret_cast<const char*>(row + b), _MM_HINT_T1);
+    }
+    for (; next < end; ++next) {
       const size_t r = next;
-      const uint32_t* src = frame + r * w;
-      uint32_t* dst = out + r * w;
-      const uint8_t* desk = desktopLastRow - r * w * 3;
+      const uint32_t* src = frameRows + r * w;
+      uint32_t* dst = outRows + r * w;
+      const uint8_t* desk = deskLast - r * w * 3;
+      auto mixOne = [&](size_t x) {
+        const uint32_t sv = Masked(src[x]);
+        const uint8_t* d = desk + x * 3;
+        const uint32_t dp = uint32_t{d[0]} | (uint32_t{d[1]} << 8) | (uint32_t{d[2]} << 16);
+        const uint32_t mixed = (dp << 8) + (((sv & 0xFFu) * weight) & 0xFF00u) +
+                               (((sv & 0xFF00u) * weight) & 0xFF0000u) + (((sv & 0xFF0000u) * weight) & 0xFF000000u);
+        dst[x] = mixed >> 8;
+      };
       size_t x = 1;
+      // Up to a 32-byte boundary of out, then streaming stores (out is only
+      // written here).
+      for (; x + 1 < w && (reinterpret_cast<uintptr_t>(dst + x) & 31) != 0; ++x) mixOne(x);
       for (; x + 8 <= w - 1; x += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         if (mode == 1) {
@@ -296,18 +335,12 @@ struct DesktopOutput {
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8)), 1);
         const __m256i deskPixels = _mm256_shuffle_epi8(raw, spread);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x),
                             _mm256_and_si256(_mm256_add_epi32(deskPixels, terms), rgb));
       }
-      for (; x + 1 < w; ++x) {
-        const uint32_t s = Masked(src[x]);
-        const uint8_t* d = desk + x * 3;
-        const uint32_t dp = uint32_t{d[0]} | (uint32_t{d[1]} << 8) | (uint32_t{d[2]} << 16);
-        const uint32_t mixed = (dp << 8) + (((s & 0xFFu) * weight) & 0xFF00u) +
-                               (((s & 0xFF00u) * weight) & 0xFF0000u) + (((s & 0xFF0000u) * weight) & 0xFF000000u);
-        dst[x] = mixed >> 8;
-      }
+      for (; x + 1 < w; ++x) mixOne(x);
     }
+    this->next = next;
   }
 };
 

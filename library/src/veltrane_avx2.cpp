@@ -40,6 +40,37 @@ int32_t ColourBrightness(uint32_t c) {
   return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
 }
 
+// PlotListAdd for a point already inside the canvas: the same record at the
+// same place, the same drop once the list is full, without the call; the
+// cursor stays in a register until the caller stores it back.
+inline void AppendInside(uint32_t& cursor, int32_t x, int32_t y, int32_t pitch, int32_t colour, int32_t brightness) {
+  if (cursor >= kPlotListCapacity) return;
+  PlotRecord& r = PlotList[cursor++];
+  r.offset = static_cast<int32_t>(static_cast<uint32_t>(y) * static_cast<uint32_t>(pitch) + static_cast<uint32_t>(x));
+  r.brightness = brightness;
+  r.colour = colour;
+}
+
+// PlotBrightest with the frame pixels of later records fetched ahead: the
+// records land all over the frame, and waiting for each pixel in turn costs
+// more than the rest of the kernel.
+void PlotBrightestAhead(uint32_t* origin, uint32_t end) {
+  if (end > kPlotListCapacity) end = kPlotListCapacity;
+  constexpr uint32_t kAhead = 48;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(origin);
+  for (uint32_t i = 0; i < end; ++i) {
+    if (i + kAhead < end)
+      __builtin_prefetch(reinterpret_cast<const void*>(base + static_cast<uintptr_t>(
+                                                                  static_cast<int64_t>(PlotList[i + kAhead].offset) * 4)),
+                         1);
+    const PlotRecord& r = PlotList[i];
+    uint32_t* px = origin + r.offset;
+    const int32_t p = static_cast<int32_t>(*px);
+    const int32_t b = (p & 255) + ((p >> 8) & 255) + (p >> 16);
+    if (r.brightness > b) *px = static_cast<uint32_t>(r.colour);
+  }
+}
+
 // The attractors' glow dots, as the scalar form draws them.
 void DrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, const float* attractors,
                     int32_t startHue, float projScale, int32_t glowRadius) {
@@ -148,14 +179,13 @@ NERX_AVX2 void RunEight(const Frame& fr, float* p, int32_t count) {
   if (lanes == 0) return;
 
   // Distance and radial speed only when a source asks for them.
-  const bool hueFromSpeed = fr.hueSource == 1 || fr.hueSource == 2;
-  const bool levelFromSpeed = fr.levelSource == 1 || fr.levelSource == 2;
-  const bool needLength = !hueFromSpeed || !levelFromSpeed;
+  const auto radialSource = [](int32_t source) { return source != 0 && source != 1 && source != 2; };
+  const bool needRadial = radialSource(fr.hueSource) || radialSource(fr.levelSource);
+  const bool needLength = needRadial || fr.hueSource == 0 || fr.levelSource == 0;
   __m256 length = _mm256_setzero_ps(), radial = _mm256_setzero_ps();
-  if (needLength) {
-    length = Length(x, y, z);
+  if (needLength) length = Length(x, y, z);
+  if (needRadial)
     radial = _mm256_sub_ps(length, Length(_mm256_sub_ps(x, vx), _mm256_sub_ps(y, vy), _mm256_sub_ps(z, vz)));
-  }
   const __m256 change = _mm256_sub_ps(speed, previous);
 
   __m256i hue;
@@ -195,18 +225,24 @@ NERX_AVX2 void RunEight(const Frame& fr, float* p, int32_t count) {
     stereoLanes = _mm256_movemask_ps(_mm256_castsi256_ps(BelowUnsigned(sx2, fr.widthLimit)));
   }
 
-  for (; lanes != 0; lanes &= lanes - 1) {
-    const int i = __builtin_ctz(static_cast<unsigned>(lanes));
+  // Palette entries first, so their loads overlap; then the records in order.
+  uint32_t colours[kLanes], colours2[kLanes];
+  for (int bits = lanes; bits != 0; bits &= bits - 1) {
+    const int i = __builtin_ctz(static_cast<unsigned>(bits));
     const uint32_t h = static_cast<uint32_t>(hues[i]);
     const uint32_t l = static_cast<uint32_t>(levels[i]);
-    const uint32_t colour = fr.palette[((fr.hueBase + h) & 0xFFC0u) + l];
-    const int32_t brightness = ColourBrightness(colour);
-    PlotListAdd(sxs[i], sys[i], static_cast<int32_t>(colour), brightness);
-    if (stereoLanes & (1 << i)) {
-      const uint32_t colour2 = fr.palette[((fr.stereoBase + h) & 0xFFC0u) + l];
-      PlotListAdd(sx2s[i], sys[i], static_cast<int32_t>(colour2), brightness);
-    }
+    colours[i] = fr.palette[((fr.hueBase + h) & 0xFFC0u) + l];
+    if (stereoLanes & (1 << i)) colours2[i] = fr.palette[((fr.stereoBase + h) & 0xFFC0u) + l];
   }
+  uint32_t cursor = PlotListCursor;
+  const int32_t pitch = PlotPitch;
+  for (; lanes != 0; lanes &= lanes - 1) {
+    const int i = __builtin_ctz(static_cast<unsigned>(lanes));
+    const int32_t brightness = ColourBrightness(colours[i]);
+    AppendInside(cursor, sxs[i], sys[i], pitch, static_cast<int32_t>(colours[i]), brightness);
+    if (stereoLanes & (1 << i)) AppendInside(cursor, sx2s[i], sys[i], pitch, static_cast<int32_t>(colours2[i]), brightness);
+  }
+  PlotListCursor = cursor;
 }
 
 bool Overlap(const void* a, size_t an, const void* b, size_t bn) {
@@ -267,7 +303,7 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
     std::memcpy(particles + n * kParticleFloats, block, size_t(rest) * kParticleFloats * sizeof(float));
   }
 
-  PlotBrightest(frame + (2 * static_cast<int64_t>(pitch) + 1), PlotListCursor);
+  PlotBrightestAhead(frame + (2 * static_cast<int64_t>(pitch) + 1), PlotListCursor);
 }
 
 }  // namespace nerxpix

@@ -83,7 +83,8 @@ std::vector<nerxpix::PlotRecord> PlotListNow() {
 }
 
 bool SameRecords(const std::vector<nerxpix::PlotRecord>& a, const std::vector<nerxpix::PlotRecord>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(nerxpix::PlotRecord)) == 0;
+  if (a.size() != b.size()) return false;
+  return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(nerxpix::PlotRecord)) == 0;
 }
 
 TEST(VeltraneVector, SameParticlesListAndFrameAsTheScalarForm) {
