@@ -1,6 +1,7 @@
 // The benchmark program's main: runs every benchmark as usual, then prints
 // each one as a multiple of the memcpy of the same frame size measured in the
-// same run (BM_MemcpyFrame with the same arguments), so figures compare across
+// same run (BM_MemcpyFrame with the same arguments) and as a speed-up over the
+// kernel's scalar reference of the same run, so figures compare across
 // machines and loads.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,12 @@
 namespace {
 
 constexpr const char* kYardstick = "BM_MemcpyFrame";
+// Suffix of the benchmark of a kernel's scalar reference.
+const std::string kReference = "Scalar";
+
+bool IsReference(const std::string& name) {
+  return name.size() > kReference.size() && name.compare(name.size() - kReference.size(), kReference.size(), kReference) == 0;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -27,20 +34,38 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(reports);
   }
 
+  // One line per benchmark that has a yardstick: its time, the memcpy of the
+  // same frame size (when it has frame arguments) and, when a benchmark of the
+  // same name with "Scalar" appended ran with the same arguments, how many
+  // times faster than that scalar reference it is.
   void Finalize() override {
     ConsoleReporter::Finalize();
     bool header = false;
     for (const auto& key : order_) {
-      if (key.first == kYardstick) continue;
+      if (key.first == kYardstick || IsReference(key.first)) continue;
       auto base = seconds_.find({kYardstick, key.second});
-      if (base == seconds_.end()) continue;
+      auto scalar = seconds_.find({key.first + kReference, key.second});
+      if (base == seconds_.end() && scalar == seconds_.end()) continue;
       if (!header) {
-        std::printf("\n%-40s %-12s %12s %12s %10s\n", "kernel", "frame", "time (ms)", "memcpy (ms)", "x memcpy");
+        std::printf("\n%-34s %-10s %10s %12s %9s %12s %9s\n", "kernel", "frame", "time (ms)", "memcpy (ms)",
+                    "x memcpy", "scalar (ms)", "speed-up");
         header = true;
       }
-      const double t = seconds_[key].Mean(), m = base->second.Mean();
-      std::printf("%-40s %-12s %12.3f %12.3f %10.2f\n", key.first.c_str(), key.second.c_str(), t * 1e3, m * 1e3,
-                  m > 0 ? t / m : 0.0);
+      const double t = seconds_[key].Mean();
+      std::printf("%-34s %-10s %10.3f", key.first.c_str(), key.second.c_str(), t * 1e3);
+      if (base != seconds_.end()) {
+        const double m = base->second.Mean();
+        std::printf(" %12.3f %9.2f", m * 1e3, m > 0 ? t / m : 0.0);
+      } else {
+        std::printf(" %12s %9s", "-", "-");
+      }
+      if (scalar != seconds_.end()) {
+        const double r = scalar->second.Mean();
+        std::printf(" %12.3f %9.2f", r * 1e3, t > 0 ? r / t : 0.0);
+      } else {
+        std::printf(" %12s %9s", "-", "-");
+      }
+      std::printf("\n");
     }
     std::fflush(stdout);
   }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/dispatch.h"
+#include "core/frmPreview.h"
+#include "core/frmSaver.h"
 #include "core/globals.h"
 #include "core/startup.h"
 #include "engine/template_file.h"
@@ -27,8 +29,8 @@ void NotBuiltYet(const char* what) { std::fprintf(stderr, "Nerx Veltrane: %s is 
 StartHandlers ProgramHandlers() {
   StartHandlers h;
   h.showProperties = [] { NotBuiltYet("the properties window"); };
-  h.runSaver = [] { NotBuiltYet("the full-screen saver"); };
-  h.showPreview = [] { NotBuiltYet("the preview window"); };
+  h.runSaver = [] { nerx::RunSaver(); };
+  h.showPreview = [] { nerx::RunPreview(); };
   // A template that cannot be read changes nothing: the saver then runs
   // with the stored settings.
   h.loadTemplateIntoRegistry = [](const std::string& path, bool full) {

@@ -4,6 +4,7 @@
 #include "blend_scalar.h"
 #include "internal.h"
 #include "nerxpix.h"
+#include "vector_paths.h"
 
 #include <cstddef>
 
@@ -110,22 +111,28 @@ extern "C" {
 
 NERXPIX_API void BlendPixelRGB32(uint32_t* frame, int32_t width, int32_t rows, int32_t factor, int32_t tapA,
                                  int32_t tapB) {
+  if (nerxpix::UseAvx2()) return nerxpix::BlendPixelRGB32Avx2(frame, width, rows, factor, tapA, tapB);
   nerxpix::BlendPixelRGB32Scalar(frame, width, rows, factor, tapA, tapB);
 }
 
 NERXPIX_API void BlendPixel32Filter(uint32_t* frame, uint32_t* out, int32_t width, int32_t rows, int32_t factor,
                                     int32_t tapA, int32_t tapB, int32_t mode, uint32_t mask) {
+  if (nerxpix::UseAvx2()) return nerxpix::BlendPixel32FilterAvx2(frame, out, width, rows, factor, tapA, tapB, mode, mask);
   nerxpix::BlendPixel32FilterScalar(frame, out, width, rows, factor, tapA, tapB, mode, mask);
 }
 
 NERXPIX_API void BlendPixelDeskRGB32Mask(uint32_t* frame, const uint8_t* desktopLastRow, uint32_t* out,
                                          int32_t width, int32_t rows, int32_t factor, int32_t frameWeight,
                                          int32_t tapA, int32_t tapB, int32_t mode, uint32_t mask) {
+  if (nerxpix::UseAvx2())
+    return nerxpix::BlendPixelDeskRGB32MaskAvx2(frame, desktopLastRow, out, width, rows, factor, frameWeight, tapA,
+                                                tapB, mode, mask);
   nerxpix::BlendPixelDeskRGB32MaskScalar(frame, desktopLastRow, out, width, rows, factor, frameWeight, tapA, tapB,
                                          mode, mask);
 }
 
 NERXPIX_API void MultDesktopIntensity(uint8_t* bytes, int32_t length, int32_t factor) {
+  if (nerxpix::UseAvx2()) return nerxpix::MultDesktopIntensityAvx2(bytes, length, factor);
   nerxpix::MultDesktopIntensityScalar(bytes, length, factor);
 }
 

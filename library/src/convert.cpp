@@ -4,6 +4,7 @@
 #include "blend_scalar.h"
 #include "internal.h"
 #include "nerxpix.h"
+#include "vector_paths.h"
 
 #include <cstddef>
 
@@ -47,6 +48,7 @@ extern "C" {
 
 NERXPIX_API void CopyRGBtoBMP(const uint32_t* source, uint8_t* destination, int32_t width, int32_t sourcePitch,
                               int32_t rows, int32_t mode, uint32_t mask, int32_t bits) {
+  if (nerxpix::UseAvx2()) return nerxpix::CopyRGBtoBMPAvx2(source, destination, width, sourcePitch, rows, mode, mask, bits);
   nerxpix::CopyRGBtoBMPScalar(source, destination, width, sourcePitch, rows, mode, mask, bits);
 }
 

@@ -7,6 +7,7 @@
 #include "internal.h"
 
 #include "nerxpix.h"
+#include "vector_paths.h"
 
 #include <cmath>
 #include <cstddef>
@@ -174,6 +175,11 @@ extern "C" NERXPIX_API void SetBrightVeltrane(int32_t centreX, int32_t centreY, 
                                               int32_t levelSource, int32_t levelWrap, float projScale,
                                               int32_t glowRadius, int32_t stereoOn, int32_t stereoHue,
                                               float stereoSep) {
+  if (nerxpix::UseAvx2())
+    return nerxpix::SetBrightVeltraneAvx2(centreX, centreY, widthBound, pitch, heightBound, frame, palette,
+                                          attractorCount, attractors, particleCount, particles, startHue, hueSpread,
+                                          brightMult, hueSource, levelSource, levelWrap, projScale, glowRadius,
+                                          stereoOn, stereoHue, stereoSep);
   nerxpix::SetBrightVeltraneScalar(centreX, centreY, widthBound, pitch, heightBound, frame, palette,
                                    attractorCount, attractors, particleCount, particles, startHue, hueSpread,
                                    brightMult, hueSource, levelSource, levelWrap, projScale, glowRadius, stereoOn,

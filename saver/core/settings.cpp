@@ -189,8 +189,10 @@ std::string FormatInvariantNumber(const SettingValue& value) {
 }
 
 bool TestRegistryWritable() {
-  WriteSetting("General", "TestRegWrite", 1, 1, kProductName);
-  if (ReadSettingLong("General", "TestRegWrite", 0, 1, kProductName) == 1) return true;
+  // Reads need no write access, so the value of an earlier run would read
+  // back even from a store that takes no writes: the write must succeed too.
+  const bool written = WriteSetting("General", "TestRegWrite", 1, 1, kProductName);
+  if (written && ReadSettingLong("General", "TestRegWrite", 0, 1, kProductName) == 1) return true;
   const std::string text =
       "The Registry is read-only.\r\n"
       "\r\n"

@@ -63,6 +63,8 @@ struct BitmapInfoHeader {
 };
 
 // RenderCanvas, written by InitRenderCanvas (the pitch by LoadPropsInitDX).
+// The target is not owned: a window whose picture goes away while it is the
+// target sets G_oCanvasTarget to nullptr.
 extern CanvasTarget* G_oCanvasTarget;
 extern int32_t G_lCanvasWidth;   // at least 16, a multiple of 4
 extern int32_t G_lCanvasHeight;  // at least 12

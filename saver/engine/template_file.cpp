@@ -50,6 +50,17 @@ bool FillCache(std::string_view path) {
   return true;
 }
 
+// "[" section "]", built by appending ("[" + string trips a false overlap
+// warning of the compiler).
+std::string SectionHeader(std::string_view section) {
+  std::string header;
+  header.reserve(section.size() + 2);
+  header += '[';
+  header += section;
+  header += ']';
+  return header;
+}
+
 void WriteLine(std::string_view text) {
   if (!s_pTemplateOut) return;
   if (std::fwrite(text.data(), 1, text.size(), s_pTemplateOut) != text.size() ||
@@ -66,7 +77,7 @@ std::string ReadTemplateValue(std::string_view section, std::string_view key, co
   if (G_sTemplateCache.empty() && !FillCache(path)) return result;
 
   const std::string& cache = G_sTemplateCache;
-  const std::string header = "[" + std::string(section) + "]";
+  const std::string header = SectionHeader(section);
   const size_t a = cache.find(header);
   if (a == std::string::npos) return result;
   // The section runs to the next "[" (the appended one guarantees there is
@@ -100,7 +111,7 @@ void WriteTemplateValue(std::string_view section, std::string_view key, const Se
   }
   if (section != s_sLastSection) {
     WriteLine("");
-    WriteLine("[" + std::string(section) + "]");
+    WriteLine(SectionHeader(section));
     s_sLastSection = std::string(section);
   }
   WriteLine(std::string(key) + "=" + value.Text());
@@ -117,7 +128,9 @@ bool CloseTemplateFile() {
   return ok;
 }
 
-void ClearTemplateCache() { G_sTemplateCache.clear(); }
+// Swapped out rather than cleared: clear() keeps the capacity, and a large
+// file read once would stay in memory for the rest of a run.
+void ClearTemplateCache() { std::string().swap(G_sTemplateCache); }
 
 void CopyRegistryValueToTemplate(std::string_view section, std::string_view key, const SettingValue& defaultValue) {
   WriteTemplateValue(section, key, ReadSettingText(section, key, defaultValue));
@@ -132,8 +145,9 @@ bool LoadTemplateIntoRegistry(std::string_view path, bool full) {
   // All reads of one load come from one reading of this file: a cache left
   // by someone else must not stand in for it. A file that cannot be read
   // would load every default over the user's settings, so it loads nothing.
+  // An empty path names no file here (it is not the current template).
   ClearTemplateCache();
-  if (!FillCache(path)) return false;
+  if (path.empty() || !FillCache(path)) return false;
   G_sTemplatePath = std::string(path);
 
   auto copy = [](const char* section, const char* key, const SettingValue& def) {

@@ -52,7 +52,11 @@ std::unique_ptr<QSettings> Open(const QString& base, std::string_view product) {
     return std::make_unique<QSettings>(base + QStringLiteral("/Nerx/") + Q(product) + QStringLiteral(".ini"),
                                        QSettings::IniFormat);
   }
-  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Nerx"), Q(product));
+  auto s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Nerx"), Q(product));
+  // The user's own file only: no organisation-wide or system-wide file may
+  // stand in for a missing value.
+  s->setFallbacksEnabled(false);
+  return s;
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ void CheckRoundToLong(double v) {
 }
 
 // A number written as text by the program reads back within the precision
-// it was written with (7 or 15 significant digits), in every locale.
+// it was written with (7 or 15 significant digits, plus the last bit of the
+// parse), in every locale.
 void CheckTextRoundTrip(const std::string& text, double original, double relative) {
   FUZZ_CHECK(text.find(',') == std::string::npos);
   if (!std::isfinite(original)) return;
@@ -83,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double raw;
     std::memcpy(&raw, text.data(), sizeof raw);
     CheckRoundToLong(raw);
-    CheckTextRoundTrip(DoubleToText(raw), raw, 5.1e-15);
+    CheckTextRoundTrip(DoubleToText(raw), raw, 5.5e-15);
     float rawSingle;
     std::memcpy(&rawSingle, text.data(), sizeof rawSingle);
     if (std::isfinite(rawSingle) && std::fabs(rawSingle) >= 1e-37f)
-      CheckTextRoundTrip(SingleToText(rawSingle), rawSingle, 5.1e-7);
+      CheckTextRoundTrip(SingleToText(rawSingle), rawSingle, 5.5e-7);
   }
 
   nerx::MemoryStore store;

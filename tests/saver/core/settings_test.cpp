@@ -120,6 +120,14 @@ TEST_F(SettingsTest, ReadOnlyStoreStillReadsAndTheWritabilityTestWarns) {
   EXPECT_EQ(title, "Nerx Veltrane");
   EXPECT_EQ(text.rfind("The Registry is read-only.\r\n\r\nThe Property settings cannot be saved.\r\n", 0), 0u);
 
+  // A test value left by an earlier, writable run does not hide the failure.
+  store.readOnly = false;
+  ASSERT_TRUE(WriteSetting("General", "TestRegWrite", 1));
+  store.readOnly = true;
+  title.clear();
+  EXPECT_FALSE(TestRegistryWritable());
+  EXPECT_EQ(title, "Nerx Veltrane");
+
   store.readOnly = false;
   title.clear();
   EXPECT_TRUE(TestRegistryWritable());

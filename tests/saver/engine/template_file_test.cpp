@@ -177,17 +177,18 @@ TEST_F(TemplateFileTest, LoadIntoTheStoreFullAndLookOnly) {
 TEST_F(TemplateFileTest, ATemplateThatCannotBeReadChangesNothing) {
   store.Set("Veltrane", "Velt_Pixels", "777");
   const int writesBefore = store.writeCount;
-  G_sTemplatePath = "before";
-  // A stale cache from another file must not stand in for the missing one.
-  WriteBytes("other.vlt", "\r\n[Veltrane]\r\nVelt_Pixels=1\r\n");
-  ReadTemplateValue("Veltrane", "Velt_Pixels", "", PathOf("other.vlt"));
+  // A stale cache from another file must not stand in for the missing one,
+  // nor the current template for an empty path.
+  const std::string other = WriteBytes("other.vlt", "\r\n[Veltrane]\r\nVelt_Pixels=1\r\n");
+  G_sTemplatePath = other;
+  ReadTemplateValue("Veltrane", "Velt_Pixels", "", other);
   for (const std::string& path : {PathOf("missing.vlt"), dir.string(), std::string()}) {
     EXPECT_FALSE(LoadTemplateIntoRegistry(path, true)) << path;
     EXPECT_FALSE(LoadTemplateIntoRegistry(path, false)) << path;
   }
   EXPECT_EQ(store.writeCount, writesBefore);
   EXPECT_EQ(store.Get("Veltrane", "Velt_Pixels"), "777");
-  EXPECT_EQ(G_sTemplatePath, "before");
+  EXPECT_EQ(G_sTemplatePath, other);
 }
 
 }  // namespace

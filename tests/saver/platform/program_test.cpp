@@ -5,6 +5,7 @@
 
 #include <QSettings>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "process_helpers.h"
@@ -21,11 +22,13 @@ class ProgramTest : public ::testing::Test {
     config = nerxtest::FreshFolder("program-config");
     ASSERT_FALSE(config.empty());
   }
-  int Run(std::vector<std::string> args, std::string* err) {
+  // A run that starts the saver goes on until killed after timeoutSeconds
+  // (the result is then -1).
+  int Run(std::vector<std::string> args, std::string* err, int timeoutSeconds = 60) {
     args.insert(args.begin(), program);
     return nerxtest::RunProgram(args, {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config},
                                        {"QT_QPA_PLATFORM", "xcb"}},
-                                err);
+                                err, timeoutSeconds);
   }
   QString Stored(const char* key) {
     QSettings s(QString::fromStdString(config + "/Nerx/Veltrane.ini"), QSettings::IniFormat);
@@ -37,8 +40,8 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
   std::string err;
-  EXPECT_EQ(Run({"/S"}, &err), 0) << err;
-  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  // The preview of no window ends at once.
+  EXPECT_EQ(Run({"/p", "0"}, &err), 0) << err;
   EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "1280");
   EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
 
@@ -51,23 +54,42 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
   EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
 
   EXPECT_EQ(Run({"/p", "12345"}, &err), 0) << err;
-  EXPECT_NE(err.find("the preview window is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
   // A template named on the command line becomes the live configuration.
   const std::string folder = nerxtest::FreshFolder("program-template");
   const std::string path = folder + "/Blue Theme.VLT";
   std::ofstream(path, std::ios::binary) << "\r\n[DirectX]\r\nDX_WinWidth=640\r\nDX_WinHeight=480\r\n"
                                         << "\r\n[Veltrane]\r\nVelt_Pixels=1234\r\n";
-  EXPECT_EQ(Run({folder + "/Blue", "Theme.VLT"}, &err), 0) << err;
-  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Run({folder + "/Blue", "Theme.VLT"}, &err, 3), -1) << err;  // the saver runs
   EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "640");
   EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
   // One that cannot be read changes nothing and the saver still runs.
-  EXPECT_EQ(Run({"/home/u/Missing", "Theme.VLT"}, &err), 0) << err;
-  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Run({"/home/u/Missing", "Theme.VLT"}, &err, 3), -1) << err;
   EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
   // No Windows 9x password provider here: nothing happens.
   EXPECT_EQ(Run({"/a", "77"}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
+}
+
+// Only the user's own file of the product counts: a value in the family's
+// organisation file or in a system-wide file does not make a start a second one.
+TEST_F(ProgramTest, FirstStartReadsOnlyTheUsersProductFile) {
+  const std::string system = nerxtest::FreshFolder("program-system-config");
+  ASSERT_FALSE(system.empty());
+  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(system + "/Nerx");
+  std::ofstream(config + "/Nerx.ini") << "[DirectX]\nDX_WinWidth=640\nDX_WinHeight=480\n";
+  std::ofstream(system + "/Nerx/Veltrane.ini") << "[DirectX]\nDX_WinWidth=800\nDX_WinHeight=600\n";
+  std::string err;
+  // The preview of no window ends at once.
+  EXPECT_EQ(nerxtest::RunProgram({program, "/p", "0"},
+                                 {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config},
+                                  {"XDG_CONFIG_DIRS", system}, {"QT_QPA_PLATFORM", "xcb"}},
+                                 &err),
+            0)
+      << err;
+  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "1280");
+  EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
 }
 
 TEST_F(ProgramTest, RunningWindowsOfThisProgramAreFound) {
@@ -89,8 +111,7 @@ TEST_F(ProgramTest, RunningWindowsOfThisProgramAreFound) {
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;  // a saver already runs
   EXPECT_EQ(Run({}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;  // brought to the front instead
-  EXPECT_EQ(Run({" /S"}, &err), 0) << err;  // no switch: runs without the test
-  EXPECT_NE(err.find("the full-screen saver is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Run({" /S"}, &err, 3), -1) << err;  // no switch: the saver runs without the test
   xcb_disconnect(c);
 }
 

@@ -1,0 +1,415 @@
+// AVX2 forms of the trail kernels and of the desktop scaling.
+//
+// The blur is a recursion: a byte depends on its already-updated left
+// neighbour and on the already-updated byte above it. Along one row nothing
+// can run in parallel, but pixel (x, y + k) needs only pixels finished one step
+// earlier by the rows above, so a band of eight rows runs as a wavefront: at
+// step t, row y + k works on column t - k. Each step's eight pixels are two
+// registers of 16-bit channels, rows k = 0, 2, 4, 6 in one and 1, 3, 5, 7 in
+// the other, so "the pixel above, one step ago" is the other register, moved
+// by one slot for the first. The bytes that are not yet updated (the pixel
+// itself, its right neighbour, the pixel below) are summed row by row from
+// plain loads, then turned into step order by a transpose. The short triangles
+// at both ends of a band, where some rows of the wavefront would be outside
+// the row, run in scalar code in the reference's order.
+//
+// Sum and product are the reference's integer arithmetic: only bits 12..19 of
+// sum * factor survive, and sum < 2^11, so for factors below 4096
+// (sum * (factor << 4)) >> 16 is the same byte, and above that the factor's
+// upper part adds sum * (factor >> 12) to it.
+#include "blend_scalar.h"
+#include "vector_paths.h"
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#define NERX_AVX2 __attribute__((target("avx2")))
+
+namespace nerxpix {
+
+namespace {
+
+constexpr size_t kBand = 8;  // rows of one wavefront
+constexpr size_t kStep = 8;  // wavefront steps per loaded chunk
+
+// Columns c0..c1 of one row in the reference's order, keeping each channel of
+// the left neighbour in a register. stride: bytes from a byte to the one below.
+inline void BlurSegment(uint8_t* row, ptrdiff_t stride, size_t c0, size_t c1, uint32_t factor) {
+  if (c0 > c1) return;
+  uint8_t* p = row + c0 * 4;
+  uint32_t left0 = p[-4], left1 = p[-3], left2 = p[-2];
+  for (size_t c = c0; c <= c1; ++c, p += 4) {
+    left0 = static_cast<uint8_t>(((uint32_t{p[-stride]} + p[stride] + left0 + p[4] + p[0]) * factor) >> 12);
+    p[0] = static_cast<uint8_t>(left0);
+    left1 = static_cast<uint8_t>(((uint32_t{p[1 - stride]} + p[1 + stride] + left1 + p[5] + p[1]) * factor) >> 12);
+    p[1] = static_cast<uint8_t>(left1);
+    left2 = static_cast<uint8_t>(((uint32_t{p[2 - stride]} + p[2 + stride] + left2 + p[6] + p[2]) * factor) >> 12);
+    p[2] = static_cast<uint8_t>(left2);
+  }
+}
+
+// Which multiply the factor needs (see the file comment).
+enum class Scale { kSmall, kMasked, kGeneral };
+
+template <Scale kScale>
+NERX_AVX2 inline __m256i ScaleSum(__m256i sum, __m256i low, __m256i high, __m256i byteMask) {
+  __m256i r = _mm256_mulhi_epu16(sum, low);
+  if constexpr (kScale == Scale::kGeneral) r = _mm256_add_epi16(r, _mm256_mullo_epi16(sum, high));
+  if constexpr (kScale != Scale::kSmall) r = _mm256_and_si256(r, byteMask);
+  return r;
+}
+
+// Four rows of four 64-bit elements become four columns.
+NERX_AVX2 inline void Transpose4x4(__m256i& a, __m256i& b, __m256i& c, __m256i& d) {
+  const __m256i t0 = _mm256_unpacklo_epi64(a, b);
+  const __m256i t1 = _mm256_unpackhi_epi64(a, b);
+  const __m256i t2 = _mm256_unpacklo_epi64(c, d);
+  const __m256i t3 = _mm256_unpackhi_epi64(c, d);
+  a = _mm256_permute2x128_si256(t0, t2, 0x20);
+  b = _mm256_permute2x128_si256(t1, t3, 0x20);
+  c = _mm256_permute2x128_si256(t0, t2, 0x31);
+  d = _mm256_permute2x128_si256(t1, t3, 0x31);
+}
+
+// [x0 x1 x2 x3] (64-bit slots) -> [0 x0 x1 x2].
+NERX_AVX2 inline __m256i SlotUp(__m256i x) {
+  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 8);
+}
+
+// Four pixels as sixteen 16-bit channels.
+NERX_AVX2 inline __m256i Widen4(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
+  return _mm256_cvtepu8_epi16(_mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1),
+                                            static_cast<int>(p0)));
+}
+
+// Blurs rows y .. y + valid - 1 (valid <= kBand) of the frame. rowAt(i) gives
+// row i held to the last row, so rows of the band beyond the valid ones read
+// real pixels; what they compute only feeds rows further down, never stored.
+template <Scale kScale>
+NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t valid, uint32_t factor) {
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(w) * 4;
+  uint32_t* rowp[kBand + 2];  // rows y - 1 .. y + kBand
+  for (size_t k = 0; k < kBand + 2; ++k) {
+    size_t r = y + k - 1;
+    if (r > rows - 1) r = rows - 1;
+    rowp[k] = frame + r * w;
+  }
+  uint32_t** band = rowp + 1;  // band[-1] is the row above, band[kBand] the row below
+
+  // Leading triangle: row k up to column kBand - 1 - k.
+  for (size_t k = 0; k < valid; ++k)
+    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, 1, kBand - 1 - k, factor);
+
+  const size_t chunks = (w - 1 - kBand) / kStep;  // steps t = kBand .. kBand + 8 * chunks - 1
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i byteMask = _mm256_set1_epi16(0xFF);
+  const __m256i low = _mm256_set1_epi16(static_cast<short>((factor & 0xFFFu) << 4));
+  const __m256i high = _mm256_set1_epi16(static_cast<short>((factor >> 12) & 0xFFu));
+  const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i ones = _mm256_set1_epi8(1);
+
+  // The left neighbours of the first step: row k at column kBand - 1 - k.
+  size_t t0 = kBand;
+  __m256i even = Widen4(band[0][t0 - 1], band[2][t0 - 3], band[4][t0 - 5], band[6][t0 - 7]);
+  __m256i odd = Widen4(band[1][t0 - 2], band[3][t0 - 4], band[5][t0 - 6], band[7][t0 - 8]);
+
+  for (size_t chunk = 0; chunk < chunks; ++chunk, t0 += kStep) {
+    // Not-yet-updated terms per row: the pixel, its right neighbour, the pixel
+    // below; the first row also takes the finished row above. Columns come in
+    // the order 0 1 4 5 (lo) and 2 3 6 7 (hi) of the chunk.
+    // Pairs of bytes are summed by a multiply-add with ones: (cur, right) in
+    // every row, (above, below) in the first.
+    __m256i lo[kBand], hi[kBand];
+    const __m256i* aboveAt = reinterpret_cast<const __m256i*>(band[-1] + t0);
+#pragma GCC unroll 8
+    for (size_t k = 0; k < kBand; ++k) {
+      const uint32_t* at = band[k] + (t0 - k);
+      const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+      const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k + 1] + (t0 - k)));
+      const __m256i other = k == 0 ? _mm256_loadu_si256(aboveAt) : zero;
+      lo[k] = _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(cur, right), ones),
+                               _mm256_maddubs_epi16(_mm256_unpacklo_epi8(below, other), ones));
+      hi[k] = _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(cur, right), ones),
+                               _mm256_maddubs_epi16(_mm256_unpackhi_epi8(below, other), ones));
+    }
+    // Into step order: even[j] holds rows 0, 2, 4, 6 at step t0 + j, odd[j]
+    // rows 1, 3, 5, 7. A row's lo vector holds steps 0 1 4 5, its hi 2 3 6 7.
+    __m256i e[kStep], o[kStep];
+    e[0] = lo[0], e[1] = lo[2], e[4] = lo[4], e[5] = lo[6];
+    e[2] = hi[0], e[3] = hi[2], e[6] = hi[4], e[7] = hi[6];
+    o[0] = lo[1], o[1] = lo[3], o[4] = lo[5], o[5] = lo[7];
+    o[2] = hi[1], o[3] = hi[3], o[6] = hi[5], o[7] = hi[7];
+    Transpose4x4(e[0], e[1], e[4], e[5]);
+    Transpose4x4(e[2], e[3], e[6], e[7]);
+    Transpose4x4(o[0], o[1], o[4], o[5]);
+    Transpose4x4(o[2], o[3], o[6], o[7]);
+
+    // The recursion: left = this register one step ago, above = the other one.
+#pragma GCC unroll 8
+    for (size_t j = 0; j < kStep; ++j) {
+      const __m256i sumEven = _mm256_add_epi16(_mm256_add_epi16(e[j], SlotUp(odd)), even);
+      const __m256i sumOdd = _mm256_add_epi16(_mm256_add_epi16(o[j], even), odd);
+      even = ScaleSum<kScale>(sumEven, low, high, byteMask);
+      odd = ScaleSum<kScale>(sumOdd, low, high, byteMask);
+      e[j] = even;
+      o[j] = odd;
+    }
+
+    // Back to row order (the same transposes), and into the frame with the
+    // fourth bytes it had.
+    Transpose4x4(e[0], e[1], e[4], e[5]);
+    Transpose4x4(e[2], e[3], e[6], e[7]);
+    Transpose4x4(o[0], o[1], o[4], o[5]);
+    Transpose4x4(o[2], o[3], o[6], o[7]);
+    constexpr size_t kLoAt[4] = {0, 1, 4, 5}, kHiAt[4] = {2, 3, 6, 7};
+#pragma GCC unroll 8
+    for (size_t k = 0; k < kBand; ++k) {
+      if (k >= valid) break;
+      const __m256i* reg = (k & 1) ? o : e;
+      __m256i* at = reinterpret_cast<__m256i*>(band[k] + (t0 - k));
+      const __m256i old = _mm256_loadu_si256(at);
+      const __m256i bytes = _mm256_packus_epi16(reg[kLoAt[k >> 1]], reg[kHiAt[k >> 1]]);
+      _mm256_storeu_si256(at, _mm256_blendv_epi8(bytes, old, fourth));
+    }
+  }
+
+  // Trailing trapezoid: row k from column t0 - k to the last inner column.
+  for (size_t k = 0; k < valid; ++k)
+    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, t0 - k, w - 2, factor);
+}
+
+// Narrowest frame the wavefront takes: one chunk of steps after the triangle.
+constexpr size_t kMinWidth = kBand + kStep + 1;
+
+bool WavefrontApplies(int32_t width, int32_t rows, int32_t tapA, int32_t tapB) {
+  if (rows <= 2 || width < static_cast<int32_t>(kMinWidth)) return false;
+  const int64_t up = -4 * int64_t{width};
+  return (tapA == up && tapB == -up) || (tapA == -up && tapB == up);
+}
+
+// Runs the whole blur band by band; after each band afterBand(n) is told that
+// rows 0 .. n - 1 hold their final values.
+template <Scale kScale, typename AfterBand>
+NERX_AVX2 void BlurFrameScaled(uint32_t* frame, size_t w, size_t h, uint32_t factor, AfterBand& afterBand) {
+  for (size_t y = 1; y + 1 < h; y += kBand) {
+    const size_t valid = h - 1 - y < kBand ? h - 1 - y : kBand;
+    BlurBand<kScale>(frame, w, h, y, valid, factor);
+    afterBand(y + valid);
+  }
+  // Streaming stores of the copies are ordered before anything that follows.
+  _mm_sfence();
+}
+
+template <typename AfterBand>
+NERX_AVX2 void BlurFrameAvx2(uint32_t* frame, int32_t width, int32_t rows, int32_t factor, AfterBand& afterBand) {
+  const size_t w = static_cast<uint32_t>(width);
+  const size_t h = static_cast<uint32_t>(rows);
+  const uint32_t f = static_cast<uint32_t>(factor);
+  // 5 * 255 * 822 >> 12 is still 255: no mask is needed up to 822.
+  if ((f & 0xFFFFFu) <= 822u)
+    BlurFrameScaled<Scale::kSmall>(frame, w, h, f & 0xFFFFFu, afterBand);
+  else if ((f & 0xFFFFFu) < 4096u)
+    BlurFrameScaled<Scale::kMasked>(frame, w, h, f & 0xFFFFFu, afterBand);
+  else
+    BlurFrameScaled<Scale::kGeneral>(frame, w, h, f, afterBand);
+}
+
+struct NoOutput {
+  void operator()(size_t) {}
+};
+
+// Filtered copy: out row q = final frame row q - 1, AND or XOR mask.
+struct FilterOutput {
+  const uint32_t* frame;
+  uint32_t* out;
+  size_t w, h;
+  bool useAnd;
+  uint32_t mask;
+  size_t next = 1;  // next out row to write
+
+  NERX_AVX2 void operator()(size_t finalRows) {
+    const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
+    // Members in locals: the stores to out could otherwise alias them.
+    const uint32_t* const frameRows = frame;
+    uint32_t* const outRows = out;
+    const size_t w = this->w;
+    const bool useAnd = this->useAnd;
+    const uint32_t mask = this->mask;
+    const size_t end = finalRows < h - 2 ? finalRows : h - 2;  // last out row to write
+    size_t next = this->next;
+    for (; next <= end; ++next) {
+      const uint32_t* src = frameRows + (next - 1) * w;
+      uint32_t* dst = outRows + next * w;
+      size_t x = 1;
+      // Up to a 32-byte boundary of out, then streaming stores: out is only
+      // written here, so it need not pass through the cache.
+      for (; x + 1 < w && (reinterpret_cast<uintptr_t>(dst + x) & 31) != 0; ++x)
+        dst[x] = useAnd ? (src[x] & mask) : (src[x] ^ mask);
+      for (; x + 8 <= w - 1; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x),
+                            useAnd ? _mm256_and_si256(v, m) : _mm256_xor_si256(v, m));
+      }
+      for (; x + 1 < w; ++x) dst[x] = useAnd ? (src[x] & mask) : (src[x] ^ mask);
+    }
+    this->next = next;
+  }
+};
+
+// Desktop mix: out row r from final frame row r and desktop row r.
+struct DesktopOutput {
+  const uint32_t* frame;
+  const uint8_t* desktopLastRow;
+  uint32_t* out;
+  size_t w, h;
+  int32_t mode;
+  uint32_t mask;
+  uint32_t weight;
+  size_t next = 0;  // next out row to write
+
+  uint32_t Masked(uint32_t pixel) const {
+    if (mode == 0) return pixel;
+    if (mode == 1) return pixel & mask;
+    if (mode == 2) return pixel ^ mask;
+    return 0;  // an unknown mode repeats the previous value, black from the start
+  }
+
+  NERX_AVX2 void operator()(size_t finalRows) {
+    const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wt = _mm256_set1_epi16(static_cast<short>(weight & 0xFFFFu));
+    // Bytes B, G, R of four pixels into four 32-bit lanes; the upper lane's
+    // load starts 8 bytes in, so its pixels sit 4 bytes further.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                            4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    // Members in locals: the stores to out could otherwise alias them.
+    const uint32_t* const frameRows = frame;
+    uint32_t* const outRows = out;
+    const uint8_t* const deskLast = desktopLastRow;
+    const size_t w = this->w, h = this->h;
+    const int32_t mode = this->mode;
+    size_t next = this->next;
+    const size_t end = finalRows < h - 2 ? finalRows : h - 2;
+    // The desktop rows of the next band are fetched while that band blurs.
+    for (size_t r = end; r < end + kBand && r < h - 2; ++r) {
+      const uint8_t* row = deskLast - r * w * 3;
+      for (size_t b = 0; b < w * 3; b += 64) _mm_prefetch(reinterpret_cast<const char*>(row + b), _MM_HINT_T1);
+    }
+    for (; next < end; ++next) {
+      const size_t r = next;
+      const uint32_t* src = frameRows + r * w;
+      uint32_t* dst = outRows + r * w;
+      const uint8_t* desk = deskLast - r * w * 3;
+      auto mixOne = [&](size_t x) {
+        const uint32_t sv = Masked(src[x]);
+        const uint8_t* d = desk + x * 3;
+        const uint32_t dp = uint32_t{d[0]} | (uint32_t{d[1]} << 8) | (uint32_t{d[2]} << 16);
+        const uint32_t mixed = (dp << 8) + (((sv & 0xFFu) * weight) & 0xFF00u) +
+                               (((sv & 0xFF00u) * weight) & 0xFF0000u) + (((sv & 0xFF0000u) * weight) & 0xFF000000u);
+        dst[x] = mixed >> 8;
+      };
+      size_t x = 1;
+      // Up to a 32-byte boundary of out, then streaming stores (out is only
+      // written here).
+      for (; x + 1 < w && (reinterpret_cast<uintptr_t>(dst + x) & 31) != 0; ++x) mixOne(x);
+      for (; x + 8 <= w - 1; x += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        if (mode == 1) {
+          s = _mm256_and_si256(s, m);
+        } else if (mode == 2) {
+          s = _mm256_xor_si256(s, m);
+        } else if (mode != 0) {
+          s = zero;
+        }
+        s = _mm256_and_si256(s, rgb);
+        // Per channel: bits 8..15 of channel * weight.
+        const __m256i termLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), wt), 8);
+        const __m256i termHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), wt), 8);
+        const __m256i terms = _mm256_packus_epi16(termLo, termHi);
+        const uint8_t* d = desk + x * 3;
+        const __m256i raw = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8)), 1);
+        const __m256i deskPixels = _mm256_shuffle_epi8(raw, spread);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm256_and_si256(_mm256_add_epi32(deskPixels, terms), rgb));
+      }
+      for (; x + 1 < w; ++x) mixOne(x);
+    }
+    this->next = next;
+  }
+};
+
+// [a, a + an) and [b, b + bn), in bytes, share a byte.
+bool Overlap(const void* a, size_t an, const void* b, size_t bn) {
+  const uintptr_t pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
+  return pa < pb + bn && pb < pa + an;
+}
+
+}  // namespace
+
+void BlendPixelRGB32Avx2(uint32_t* frame, int32_t width, int32_t rows, int32_t factor, int32_t tapA, int32_t tapB) {
+  if (!WavefrontApplies(width, rows, tapA, tapB)) {
+    BlendPixelRGB32Scalar(frame, width, rows, factor, tapA, tapB);
+    return;
+  }
+  NoOutput none;
+  BlurFrameAvx2(frame, width, rows, factor, none);
+}
+
+void BlendPixel32FilterAvx2(uint32_t* frame, uint32_t* out, int32_t width, int32_t rows, int32_t factor,
+                            int32_t tapA, int32_t tapB, int32_t mode, uint32_t mask) {
+  const size_t bytes = size_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(rows) * 4;
+  // The copy waits for whole rows; that gives the reference's bytes only when
+  // out and frame are apart.
+  if (!WavefrontApplies(width, rows, tapA, tapB) || Overlap(frame, bytes, out, bytes)) {
+    BlendPixel32FilterScalar(frame, out, width, rows, factor, tapA, tapB, mode, mask);
+    return;
+  }
+  FilterOutput copy{frame, out, static_cast<uint32_t>(width), static_cast<uint32_t>(rows), mode == 1, mask};
+  BlurFrameAvx2(frame, width, rows, factor, copy);
+}
+
+void BlendPixelDeskRGB32MaskAvx2(uint32_t* frame, const uint8_t* desktopLastRow, uint32_t* out, int32_t width,
+                                 int32_t rows, int32_t factor, int32_t frameWeight, int32_t tapA, int32_t tapB,
+                                 int32_t mode, uint32_t mask) {
+  const size_t w = static_cast<uint32_t>(width);
+  const size_t h = static_cast<uint32_t>(rows);
+  const size_t bytes = w * h * 4;
+  const bool apply = WavefrontApplies(width, rows, tapA, tapB);
+  // The desktop rows read: the last one in memory and the rows - 3 before it.
+  const size_t deskBytes = apply ? (h - 2) * w * 3 : 0;
+  const uint8_t* deskFirst = apply ? desktopLastRow - (h - 3) * w * 3 : desktopLastRow;
+  if (!apply || Overlap(frame, bytes, out, bytes) || Overlap(frame, bytes, deskFirst, deskBytes) ||
+      Overlap(out, bytes, deskFirst, deskBytes)) {
+    BlendPixelDeskRGB32MaskScalar(frame, desktopLastRow, out, width, rows, factor, frameWeight, tapA, tapB, mode,
+                                  mask);
+    return;
+  }
+  DesktopOutput mix{frame, desktopLastRow, out, w, h, mode, mask, static_cast<uint32_t>(frameWeight)};
+  BlurFrameAvx2(frame, width, rows, factor, mix);
+}
+
+NERX_AVX2 void MultDesktopIntensityAvx2(uint8_t* bytes, int32_t length, int32_t factor) {
+  if (length <= 0) return;
+  const size_t n = static_cast<uint32_t>(length);
+  const uint32_t f = static_cast<uint32_t>(factor);
+  // Bits 8..15 of byte * factor depend on the factor's low 16 bits only.
+  const __m256i wt = _mm256_set1_epi16(static_cast<short>(f & 0xFFFFu));
+  const __m256i zero = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i* at = reinterpret_cast<__m256i*>(bytes + i);
+    const __m256i v = _mm256_loadu_si256(at);
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), wt), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), wt), 8);
+    _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
+  }
+  for (; i < n; ++i) bytes[i] = static_cast<uint8_t>((bytes[i] * f) >> 8);
+}
+
+}  // namespace nerxpix

@@ -1,0 +1,190 @@
+// The real program under a private Xvfb: "/S" full screen and "/P <id>"
+// inside a host window this test creates.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "platform/window_finder_x11.h"
+#include "process_helpers.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A started program that the test can wait for or kill.
+class Started {
+ public:
+  Started(std::vector<std::string> argv, const std::map<std::string, std::string>& env) {
+    auto envStrings = nerxtest::EnvironmentWith(env);
+    auto cargs = nerxtest::CArgs(argv);
+    auto cenv = nerxtest::CArgs(envStrings);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, cargs[0], &fa, nullptr, cargs.data(), cenv.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~Started() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      int status;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  // The exit code when the program ends within ms, else -2 (still running).
+  int WaitMs(int ms) {
+    if (exited_) return code_;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (Clock::now() < deadline);
+    return -2;
+  }
+  bool Ok() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = 0;
+  bool exited_ = false;
+  int code_ = -1;
+};
+
+// Pixels of a window (or the root) that are not black.
+int LitPixels(xcb_connection_t* c, xcb_window_t w, int width, int height) {
+  xcb_get_image_reply_t* img = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, width, height, ~0u), nullptr);
+  if (!img) return -1;
+  const uint8_t* data = xcb_get_image_data(img);
+  const int len = xcb_get_image_data_length(img);
+  int lit = 0;
+  for (int i = 0; i + 3 < len; i += 4) {
+    if ((data[i] | data[i + 1] | data[i + 2]) > 24) ++lit;
+  }
+  free(img);
+  return lit;
+}
+
+bool Eventually(int ms, const std::function<bool()>& test) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  do {
+    if (test()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+class SaverRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
+    const char* bin = std::getenv("NERX_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    program = std::string(bin) + "/nerx-veltrane";
+    config = nerxtest::FreshFolder("saver-run-config");
+    env = {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config}, {"QT_QPA_PLATFORM", "xcb"}};
+    c = xcb_connect(xvfb.Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  }
+  void TearDown() override {
+    if (c) xcb_disconnect(c);
+  }
+  void Sync() { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+  int Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/xdotool");
+    return nerxtest::RunProgram(args, env, nullptr, 10);
+  }
+
+  nerxtest::PrivateXvfb xvfb{"640x480x24"};
+  std::string program, config;
+  std::map<std::string, std::string> env;
+  xcb_connection_t* c = nullptr;
+  xcb_screen_t* screen = nullptr;
+};
+
+TEST_F(SaverRunTest, FullScreenShowsTheAnimationRefusesASecondRunAndEndsOnAKey) {
+  Started saver({program, "/S"}, env);
+  ASSERT_TRUE(saver.Ok());
+  nerx::platform::X11WindowFinder finder(xvfb.Display());
+  EXPECT_TRUE(Eventually(2000, [&] { return finder.FindX11Window("ZIVO:Nerx Veltrane 3.2") > 0; }));
+  EXPECT_TRUE(Eventually(2000, [&] { return LitPixels(c, screen->root, 640, 480) > 1000; }))
+      << "no animation on the screen";
+
+  Started second({program, "/S"}, env);
+  EXPECT_EQ(second.WaitMs(2000), 0);  // a saver already runs
+  EXPECT_EQ(saver.WaitMs(0), -2);
+
+  ASSERT_EQ(Xdotool({"key", "a"}), 0);
+  EXPECT_EQ(saver.WaitMs(2000), 0);
+}
+
+TEST_F(SaverRunTest, FullScreenEndsOnAClickAndOnMouseMovement) {
+  {
+    Started saver({program, "/S"}, env);
+    nerx::platform::X11WindowFinder finder(xvfb.Display());
+    ASSERT_TRUE(Eventually(3000, [&] { return finder.FindX11Window("ZIVO:Nerx Veltrane 3.2") > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(Xdotool({"click", "1"}), 0);
+    EXPECT_EQ(saver.WaitMs(2000), 0);
+  }
+  {
+    Started saver({program, "/S"}, env);
+    nerx::platform::X11WindowFinder finder(xvfb.Display());
+    ASSERT_TRUE(Eventually(3000, [&] { return finder.FindX11Window("ZIVO:Nerx Veltrane 3.2") > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Small jitter does not end it; four large jumps do.
+    for (int i = 0; i < 6; ++i) Xdotool({"mousemove", std::to_string(300 + i % 2 * 10), "200"});
+    EXPECT_EQ(saver.WaitMs(500), -2);
+    for (const char* x : {"50", "400", "50", "400", "50"}) Xdotool({"mousemove", x, "300"});
+    EXPECT_EQ(saver.WaitMs(2000), 0);
+  }
+}
+
+TEST_F(SaverRunTest, PreviewDrawsInsideTheHostAndEndsWithIt) {
+  xcb_window_t host = xcb_generate_id(c);
+  const uint32_t black = screen->black_pixel;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, host, screen->root, 20, 20, 152, 112, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL, &black);
+  xcb_map_window(c, host);
+  Sync();
+
+  Started preview({program, "/P", std::to_string(host)}, env);
+  ASSERT_TRUE(preview.Ok());
+  EXPECT_TRUE(Eventually(3000, [&] { return LitPixels(c, host, 152, 112) > 100; })) << "nothing drawn in the host";
+  // The picture sits inside the host, one pixel larger each way (153 x 113),
+  // then widened by the renderer to its canvas width, a multiple of 4.
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, host), nullptr);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(xcb_query_tree_children_length(tree), 1);
+  const xcb_window_t child = xcb_query_tree_children(tree)[0];
+  free(tree);
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, child), nullptr);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->width, 156);
+  EXPECT_EQ(g->height, 113);
+  free(g);
+  EXPECT_EQ(preview.WaitMs(0), -2);
+
+  xcb_destroy_window(c, host);
+  Sync();
+  EXPECT_EQ(preview.WaitMs(2000), 0);
+}
+
+TEST_F(SaverRunTest, PreviewOfNoWindowEndsAtOnce) {
+  for (const char* id : {"0", "12345"}) {
+    Started preview({program, "/P", id}, env);
+    EXPECT_EQ(preview.WaitMs(3000), 0) << id;
+  }
+}
+
+}  // namespace
