@@ -81,7 +81,8 @@ TEST_F(ProgramTest, FirstStartReadsOnlyTheUsersProductFile) {
   std::ofstream(config + "/Nerx.ini") << "[DirectX]\nDX_WinWidth=640\nDX_WinHeight=480\n";
   std::ofstream(system + "/Nerx/Veltrane.ini") << "[DirectX]\nDX_WinWidth=800\nDX_WinHeight=600\n";
   std::string err;
-  EXPECT_EQ(nerxtest::RunProgram({program, "/S"},
+  // The preview of no window ends at once.
+  EXPECT_EQ(nerxtest::RunProgram({program, "/p", "0"},
                                  {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config},
                                   {"XDG_CONFIG_DIRS", system}, {"QT_QPA_PLATFORM", "xcb"}},
                                  &err),
