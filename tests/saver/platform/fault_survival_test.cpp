@@ -1,13 +1,16 @@
 // Faults a user's machine can hand the program, each survived by the real
 // program under a private Xvfb: a settings file that is read-only, a folder,
 // or unreadable (nothing written, nothing lost, the run goes on), and a
-// broken installation (libNerxPix.so missing, or one export missing).
+// broken installation (libNerxPix.so missing, or one export missing), a
+// preview whose host window is destroyed while it draws, and templates that
+// are a folder, empty or 100 MB of garbage.
 //
 // File modes do not stop root, so as root the program runs as the user
 // "nobody" (setpriv, an argument list) in folders that user owns.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +80,7 @@ class FaultSurvivalTest : public ::testing::Test {
   }
 
   // Runs the program (by default the one of this build) as the ordinary user.
-  int Run(std::vector<std::string> args, std::string* err, const std::string& program = {}) {
+  int Run(std::vector<std::string> args, std::string* err, const std::string& program = {}, int timeoutSeconds = 60) {
     args.insert(args.begin(), program.empty() ? binDir + "/nerx-veltrane" : program);
     if (AsRoot()) {
       args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
@@ -87,17 +90,23 @@ class FaultSurvivalTest : public ::testing::Test {
                                  {"XDG_CONFIG_HOME", config},
                                  {"XDG_RUNTIME_DIR", runtime},
                                  {"QT_QPA_PLATFORM", "xcb"}},
-                                err);
+                                err, timeoutSeconds);
   }
 
-  // The command lines every fault case runs: a preview without a host (ends
-  // at once) and a template start (loads into the store, then runs).
-  void RunsSurvive(const char* what) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"/p", "0"},
-                                                 std::vector<std::string>{templatePath}}) {
+  // The command lines every fault case runs: a preview without a host ends
+  // at once; the saver, and a template start that loads into the store and
+  // then runs the saver, go on until they are stopped (-1: still running
+  // when killed after a few seconds).
+  void RunsSurvive(const char* what, std::string* allErrors = nullptr) {
+    struct Line {
+      std::vector<std::string> args;
+      int code;
+    };
+    for (const Line& line : {Line{{"/p", "0"}, 0}, Line{{"/S"}, -1}, Line{{templatePath}, -1}}) {
       std::string err;
-      EXPECT_EQ(Run(args, &err), 0) << what << ", " << args[0] << ": " << err;
-      EXPECT_FALSE(LooksLikeACrash(err)) << what << ", " << args[0] << ": " << err;
+      EXPECT_EQ(Run(line.args, &err, {}, line.code == 0 ? 60 : 4), line.code) << what << ", " << line.args[0] << ": " << err;
+      EXPECT_FALSE(LooksLikeACrash(err)) << what << ", " << line.args[0] << ": " << err;
+      if (allErrors) *allErrors += err;
     }
   }
 
@@ -171,7 +180,7 @@ TEST_F(FaultSurvivalTest, TemplateThatIsAFolderEmptyOrGarbage) {
   for (const std::string& path : {folderTemplate, empty, garbage}) {
     chmod(path.c_str(), 0755);
     std::string err;
-    EXPECT_EQ(Run({path}, &err), 0) << path << ": " << err;
+    EXPECT_EQ(Run({path}, &err, {}, 6), -1) << path << ": " << err;  // the saver runs on
     EXPECT_FALSE(LooksLikeACrash(err)) << path << ": " << err;
     // A folder cannot be read: the look stays the user's (a load would have
     // stored the default 50000).
@@ -194,13 +203,68 @@ TEST_F(FaultSurvivalTest, LibraryMissingOrMissingAnExport) {
     if (std::string(what) == "library missing an export") {
       ASSERT_TRUE(fs::copy_file(std::string(stub) + "/libNerxPix.so", installed + "/libNerxPix.so"));
     }
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"/p", "0"},
-                                                 std::vector<std::string>{templatePath}}) {
-      std::string err;
-      EXPECT_EQ(Run(args, &err, program), 0) << what << ", " << args[0] << ": " << err;
-      EXPECT_FALSE(LooksLikeACrash(err)) << what << ", " << args[0] << ": " << err;
-    }
+    std::string err;
+    EXPECT_EQ(Run({"/p", "0"}, &err, program), 0) << what << ": " << err;
+    EXPECT_FALSE(LooksLikeACrash(err)) << what << ": " << err;
+    EXPECT_EQ(Run({"/S"}, &err, program, 4), -1) << what << ": " << err;  // the saver runs on
+    EXPECT_FALSE(LooksLikeACrash(err)) << what << ": " << err;
+    // It says what is missing, once.
+    const std::string message = std::string(what) == "library missing" ? "libNerxPix.so could not be loaded"
+                                                                        : "has no export InitRandomArray";
+    EXPECT_NE(err.find(message), std::string::npos) << what << ": " << err;
+    EXPECT_EQ(err.find(message), err.rfind(message)) << what << ": " << err;
   }
+}
+
+// The host of "/P" destroyed at any moment: before the preview has found it,
+// while it embeds, and while it draws. The preview ends by itself, cleanly.
+TEST_F(FaultSurvivalTest, PreviewHostDestroyedWhileDrawing) {
+  xcb_connection_t* c = xcb_connect(xvfb.Display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const std::string errPath = runtime + "/preview-stderr.txt";
+  for (int delayMs : {0, 150, 400, 900, 1600}) {
+    xcb_window_t host = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, host, screen->root, 10, 10, 152, 112, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(c, host);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    std::vector<std::string> argv = {binDir + "/nerx-veltrane", "/P", std::to_string(host)};
+    auto envStrings = nerxtest::EnvironmentWith(
+        {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config}, {"QT_QPA_PLATFORM", "xcb"}});
+    auto cargs = nerxtest::CArgs(argv);
+    auto cenv = nerxtest::CArgs(envStrings);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, cargs[0], &fa, nullptr, cargs.data(), cenv.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    xcb_destroy_window(c, host);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    int status = 0, code = -2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (code == -2) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    const std::string err = FileBytes(errPath);
+    EXPECT_EQ(code, 0) << "host destroyed after " << delayMs << " ms: " << err;
+    EXPECT_FALSE(LooksLikeACrash(err)) << "host destroyed after " << delayMs << " ms: " << err;
+  }
+  xcb_disconnect(c);
 }
 
 }  // namespace
