@@ -222,7 +222,8 @@ void NewMember(int32_t* st, float* p) {
       const float push = (r - s) * F.velocityFactor * 0.002f;
       const float place = s / r;
       for (int c = 0; c < 3; ++c) p[3 + c] = push * q[c], p[c] = place * q[c];
-      const int32_t countdown = -TruncToInt((std::sin(f * kPi) * 5.0 + 2.0) * g);
+      // Negated with wrap-around: f is not a number for a group of radius 0.
+      const int32_t countdown = SubWrap(0, TruncToInt((std::sin(f * kPi) * 5.0 + 2.0) * g));
       flying(countdown, 63.0f * f);
       break;
     }

@@ -36,9 +36,10 @@ void BuildLifetimes(int32_t m) {
     } else if (m >= 32735) {
       life = (RandInt() & 4095) + 1024;
     } else if (m >= 1) {
-      // Draws up to and including the first one not below m: geometric.
+      // Draws up to and including the first one not below m, at most 4096
+      // of them: geometric. A lifetime at the cap has taken all 4096 draws.
       life = 1;
-      while (life < 4096 && RandInt() < m) ++life;
+      while (RandInt() < m && life < 4096) ++life;
     } else {
       life = 1;
     }

@@ -105,8 +105,8 @@ void RebuildCaches(int32_t n) {
       p.x = v[0] + o[0], p.y = v[1] + o[1], p.z = v[2] + o[2];
       p.spread *= 0.33f;
     }
-    c.spinCalls = 0;
-    c.latticeChosen = false;
+    // A spin restarts by its own counter and a lattice is chosen once, on
+    // the emitter's first use: a reset leaves both running.
   }
 }
 
@@ -255,6 +255,11 @@ void NewParticle(int32_t* st, float* p) {
 // Exposed for tests: the flash accumulator and the emitter's ring count.
 int32_t& SaffrelFlashAccumulator() { return FlashAccumulator; }
 int32_t SaffrelRingCount(int32_t emitter) { return Caches[emitter].ringCount; }
+// Exposed for tests: every emitter cache as at load.
+void SaffrelCachesAsAtLoad() {
+  for (EmitterCache& c : Caches) c = EmitterCache{};
+  CachedToggle = false;
+}
 
 // Draws a particle twice, at c + p and mirrored at c - p, each only in front
 // of the camera; used by Saffrel and Dunmere.

@@ -9,11 +9,18 @@
 // contents in the order the code below reads them. Contents run out into
 // zeros; the palette, hue table and frames are filled from a seed so inputs
 // stay short. The sanitizers find any access outside the caller's arrays:
-// every array is allocated to exactly the size its caller gives it.
+// every array is allocated to exactly the size its caller gives it. Where the
+// export has a vector form (chosen at run time on this CPU), the same call on
+// copies of the arrays through the in-order scalar form must give the same
+// bytes and floats.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "blend_scalar.h"
 #include "fuzz_input.h"
+#include "internal.h"
 #include "nerxpix.h"
 
 namespace {
@@ -56,6 +63,17 @@ void FillFromSeed(uint32_t seed, std::vector<uint32_t>& v) {
   }
 }
 
+// Floats compare as equal bit patterns, or as NaN against NaN (which NaN
+// comes out of a sum of two NaNs is not part of the result).
+bool SameFloats(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::isnan(a[i]) && std::isnan(b[i])) continue;
+    if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return false;
+  }
+  return true;
+}
+
 std::vector<float> Floats(FuzzInput& in, size_t n) {
   std::vector<float> v(n);
   for (float& f : v) f = in.AnyFloat();
@@ -83,21 +101,29 @@ void FuzzBlends(FuzzInput& in, int which) {
   std::vector<uint32_t> frame(pixels), out(pixels);
   FillFromSeed(in.U32(), frame);
   FillFromSeed(in.U32(), out);
-  const int32_t factor = in.IntIn(0, 1023);
+  // The program passes 720..820; the kernels promise the same result for any.
+  const int32_t factor = in.Bool() ? static_cast<int32_t>(in.U32()) : in.IntIn(0, 1023);
   const int32_t mode = static_cast<int32_t>(in.U32());
   const uint32_t mask = in.U32();
   const int32_t tapA = -4 * width, tapB = 4 * width;
+  std::vector<uint32_t> frameRef = frame, outRef = out;
   if (which == 0) {
     BlendPixelRGB32(frame.data(), width, rows, factor, tapA, tapB);
+    nerxpix::BlendPixelRGB32Scalar(frameRef.data(), width, rows, factor, tapA, tapB);
   } else if (which == 1) {
     BlendPixel32Filter(frame.data(), out.data(), width, rows, factor, tapA, tapB, mode, mask);
+    nerxpix::BlendPixel32FilterScalar(frameRef.data(), outRef.data(), width, rows, factor, tapA, tapB, mode, mask);
   } else {
     std::vector<uint8_t> desktop(pixels * 3);
     in.Fill(desktop.data(), desktop.size());
     const int32_t weight = in.IntIn(0, 255);
     const uint8_t* lastRow = desktop.data() + (static_cast<size_t>(rows) - 1) * width * 3;
     BlendPixelDeskRGB32Mask(frame.data(), lastRow, out.data(), width, rows, factor, weight, tapA, tapB, mode, mask);
+    nerxpix::BlendPixelDeskRGB32MaskScalar(frameRef.data(), lastRow, outRef.data(), width, rows, factor, weight, tapA,
+                                           tapB, mode, mask);
   }
+  FUZZ_CHECK(frame == frameRef);
+  FUZZ_CHECK(out == outRef);
 }
 
 void FuzzCopyToBmp(FuzzInput& in) {
@@ -110,14 +136,20 @@ void FuzzCopyToBmp(FuzzInput& in) {
   const int32_t mode = static_cast<int32_t>(in.U32());
   const uint32_t mask = in.U32();
   const int32_t bits = in.Bool() ? 32 : static_cast<int32_t>(in.U32());
+  std::vector<uint8_t> reference = destination;
   CopyRGBtoBMP(source.data(), destination.data(), width, pitch, rows, mode, mask, bits);
+  nerxpix::CopyRGBtoBMPScalar(source.data(), reference.data(), width, pitch, rows, mode, mask, bits);
+  FUZZ_CHECK(destination == reference);
 }
 
 void FuzzDesktopIntensity(FuzzInput& in) {
   std::vector<uint8_t> bytes(static_cast<size_t>(in.IntIn(0, 4096)));
   const int32_t factor = in.IntIn(0, 256);
   in.Fill(bytes.data(), bytes.size());
+  std::vector<uint8_t> reference = bytes;
   MultDesktopIntensity(bytes.data(), static_cast<int32_t>(bytes.size()), factor);
+  nerxpix::MultDesktopIntensityScalar(reference.data(), static_cast<int32_t>(reference.size()), factor);
+  FUZZ_CHECK(bytes == reference);
 }
 
 void FuzzHueCone(FuzzInput& in) {
@@ -153,11 +185,20 @@ void FuzzVeltrane(FuzzInput& in) {
   // The caller's arrays hold one spare record each.
   std::vector<float> attractors = Floats(in, static_cast<size_t>(attractorCount + 1) * 4);
   std::vector<float> particles = Floats(in, static_cast<size_t>(particleCount + 1) * 8);
+  std::vector<uint32_t> frameRef = canvas.frame;
+  std::vector<float> particlesRef = particles;
   for (int f = 0; f < frames; ++f) {
     SetBrightVeltrane(canvas.width / 2, canvas.height / 2, canvas.width - 1, canvas.width, canvas.height - 2,
                       canvas.frame.data(), palette.data(), attractorCount, attractors.data(), particleCount,
                       particles.data(), startHue, hueSpread, brightMult, hueSource, levelSource, levelWrap,
                       projScale, glowRadius, stereoOn, stereoHue, stereoSep);
+    nerxpix::SetBrightVeltraneScalar(canvas.width / 2, canvas.height / 2, canvas.width - 1, canvas.width,
+                                     canvas.height - 2, frameRef.data(), palette.data(), attractorCount,
+                                     attractors.data(), particleCount, particlesRef.data(), startHue, hueSpread,
+                                     brightMult, hueSource, levelSource, levelWrap, projScale, glowRadius, stereoOn,
+                                     stereoHue, stereoSep);
+    FUZZ_CHECK(canvas.frame == frameRef);
+    FUZZ_CHECK(SameFloats(particles, particlesRef));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -183,6 +184,28 @@ TEST(Brisquell, SurvivalThresholdAndMinimumAge) {
       }
     }
   }
+}
+
+TEST(Brisquell, KindTwoGroupsAtTheHighestSurvivalThreshold) {
+  // (32,767 + 98,304) / 4 truncates to 32,767, which no draw exceeds: even
+  // with draws at their top value the groups never die by chance.
+  const RandomState saved = RandomState::Take();
+  std::fill(RandomArray, RandomArray + kRandomTableSize, 32767);
+  RandIntCursor = RandUnitCursor = RandPeekCursor = 0;
+  Props props;
+  props.w2 = 32768;
+  props.Apply();
+  Shells run(2, 320);
+  run.endMode = 1;
+  run.speedScale = 0.0f;
+  run.gravity = 0.0f;
+  run.survival = 32767;
+  for (int frame = 0; frame < 40; ++frame) run.Frame();
+  for (int32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(run.State(k), 2);
+    EXPECT_EQ(run.Alive(k), 320 / run.shell[8 * k + 3]) << "shell " << k;
+  }
+  saved.Restore();
 }
 
 TEST(Brisquell, ShellsStartStaggeredByParticleCount) {

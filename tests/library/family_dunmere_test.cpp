@@ -134,6 +134,18 @@ TEST(Dunmere, BurstAndJetColoursStayInTheirHueRow) {
   }
 }
 
+TEST(Dunmere, BurstOfAGroupWithoutRadiusDrawsNothing) {
+  // Radius 0 makes the burst's share of the radius 0/0: its countdown and
+  // position are not numbers. The member flies on undrawn; nothing overflows.
+  InitRandomArray();
+  Scene s(1, 40, 4);
+  s.radius = {0.0f};
+  for (int frame = 0; frame < 3; ++frame) s.Frame();
+  EXPECT_EQ(s.frame.LitCount(), 0);
+  EXPECT_TRUE(s.frame.GuardIntact());
+  for (int32_t m = 0; m < 40; ++m) EXPECT_LT(s.states[8 * m], 0) << m;
+}
+
 TEST(Dunmere, OrientationTurnsTheGroupAxis) {
   // Angles (a, b): a turn by a, a tilt by b, the turn undone. With b = 0 the
   // matrix is the identity; the vertical axis always tilts by b.

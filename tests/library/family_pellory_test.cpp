@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -92,6 +93,25 @@ TEST(Pellory, SmallProbabilityChangesKeepTheTable) {
     EXPECT_GE(life, 1);
     EXPECT_LE(life, 4096);
   }
+}
+
+TEST(Pellory, CappedLifetimeCountsItsDraws) {
+  // A lifetime is the number of draws up to the first one not below m, at
+  // most 4096: a lifetime at the cap has taken 4096 draws, so the next one
+  // starts after them. Here the 4096th draw is the only value not below m.
+  const RandomState saved = RandomState::Take();
+  Dots d(0);
+  d.probability = 0.0f;
+  d.Frame();
+  std::fill(RandomArray, RandomArray + kRandomTableSize, 0);
+  RandomArray[4096] = 32767;
+  RandIntCursor = 0;
+  d.probability = 0.5f;
+  d.Frame();
+  // The first pass over the table: four lifetimes at the cap.
+  const std::vector<int32_t> table = d.Table();
+  EXPECT_EQ(std::vector<int32_t>(table.begin(), table.begin() + 4), std::vector<int32_t>(4, 4096));
+  saved.Restore();
 }
 
 TEST(Pellory, BirthPointsStayOnThePath) {

@@ -77,20 +77,28 @@ TEST(Quorril, ShareThresholdSplitsSpokesAndDrifters) {
 
 TEST(Quorril, SpokeParticlesSitWithinHalfASpoke) {
   // Pulse amplitude 0 gives a uniform spread; odd particles lie on the
-  // positive side of their spoke, even ones on the negative side.
-  InitRandomArray();
-  Tube t(400, 10);
-  t.spokes = 4;
-  t.Frame();
-  const float spoke = kTwoPi / 4.0f;
-  for (int32_t i = 0; i < 400; ++i) {
-    float a = std::atan2(t.offsetY[i], t.offsetX[i]);
-    if (a < 0) a += kTwoPi;
-    float within = std::fmod(a, spoke) / spoke;  // 0..1 between two spokes
-    if (i & 1) {
-      EXPECT_LE(within, 0.5f + 1e-4f) << i;
-    } else if (within > 1e-4f) {
-      EXPECT_GE(within, 0.5f - 1e-4f) << i;
+  // positive side of their spoke, even ones on the negative side. The spokes
+  // turn with the spin angle: with one spoke all particles gather around it.
+  const struct {
+    int32_t spokes;
+    float spinStep;
+  } cases[] = {{4, 0.0f}, {1, 0.9f}, {3, 2.5f}};
+  for (const auto& c : cases) {
+    InitRandomArray();
+    Tube t(400, 10);
+    t.spokes = c.spokes;
+    t.spinStep = c.spinStep;
+    t.Frame();  // the reset sets the spin angle to 0, the frame adds one step
+    const float spoke = kTwoPi / static_cast<float>(c.spokes);
+    for (int32_t i = 0; i < 400; ++i) {
+      float a = std::atan2(t.offsetY[i], t.offsetX[i]) - c.spinStep;
+      while (a < 0) a += kTwoPi;
+      float within = std::fmod(a, spoke) / spoke;  // 0..1 between two spokes
+      if (i & 1) {
+        EXPECT_LE(within, 0.5f + 1e-4f) << c.spokes << " spokes, particle " << i;
+      } else if (within > 1e-4f) {
+        EXPECT_GE(within, 0.5f - 1e-4f) << c.spokes << " spokes, particle " << i;
+      }
     }
   }
 }

@@ -11,6 +11,7 @@ using namespace family_test;
 
 namespace nerxpix {
 int32_t& SaffrelFlashAccumulator();
+void SaffrelCachesAsAtLoad();
 }
 
 namespace {
@@ -116,6 +117,7 @@ TEST(Saffrel, LevelsStayInsideTheirRow) {
   for (int32_t kind : {0x40, 0x80, 0x100, 0x20, 0}) {
     for (float offset : {0.0f, 3.0f}) {
       InitRandomArray();
+      SaffrelFlashAccumulator() = 0;  // no flash left over from an earlier run
       Emitters e(3, 60, kind);
       for (float& s : e.speedOffsets) s = offset;
       e.hueFactor = {0.0f, 0.0f, 0.0f};
@@ -161,6 +163,67 @@ TEST(Saffrel, ParticlesAreDrawnMirroredThroughTheirEmitter) {
   const uint32_t c = e.Colour(0);
   EXPECT_EQ(e.frame.pixels[(y1 + 2) * kWidth + x1 + 1], c);
   EXPECT_EQ(e.frame.pixels[(y2 + 2) * kWidth + x2 + 1], c);
+}
+
+TEST(Saffrel, ResetRebuildsRingsButNotSpinsOrLattices) {
+  // One particle, new every frame (lifetime 1), standing at its start point;
+  // a reset in frame 5. A spin emitter's radius keeps decaying through it
+  // (so the level keeps rising), and a lattice keeps its shape and its
+  // eased point: every start is the previous one eased towards a corner.
+  auto run = [](int32_t kind) {
+    InitRandomArray();
+    SaffrelCachesAsAtLoad();
+    SaffrelFlashAccumulator() = 0;
+    Emitters e(1, 1, kind);
+    e.lifetimeExponent = -20.0f;
+    e.velocityFactor = 0.0f;
+    e.pathCount = 1000;  // no restart of the spin within the run
+    e.pathPeriod = 100;  // spin decay 0.9 per new particle
+    std::vector<std::vector<float>> starts;
+    std::vector<uint32_t> levels;
+    for (int frame = 0; frame < 8; ++frame) {
+      if (frame == 5) e.reset = 1;
+      e.Frame();
+      EXPECT_EQ(e.reset, 0);
+      starts.push_back({e.particles[0], e.particles[1], e.particles[2]});
+      levels.push_back(LevelOf(e.Colour(0)));
+    }
+    return std::make_pair(starts, levels);
+  };
+
+  const std::vector<uint32_t> spinLevels = run(0x80).second;
+  for (size_t i = 1; i < spinLevels.size(); ++i) EXPECT_GT(spinLevels[i], spinLevels[i - 1]) << "frame " << i;
+
+  const std::vector<std::vector<float>> starts = run(0x100).first;
+  const float h = 0.6f * (4095.0f / 4096.0f) * 0.63f, hh = h / 2.0f;
+  const struct {
+    float ease;
+    std::vector<std::vector<float>> corners;
+  } shapes[] = {
+      {0.5f, {{0, 0, h}, {0, h, 0}, {h, -hh, 0}, {-h, -hh, 0}}},
+      {0.55f, {{0, 0, h}, {h, 0, 0}, {-h, 0, 0}, {0, h, 0}, {0, -h, 0}}},
+      {0.6f, {{0, 0, h}, {h, 0, 0}, {-h, 0, 0}, {0, h, 0}, {0, -h, 0}, {0, 0, -hh}}},
+      {0.66666f, {{0, 0, h}, {h, h, 0}, {-h, h, 0}, {h, -h, 0}, {-h, -h, 0}, {0, 0, -h}, {0, 0, 0}}},
+  };
+  bool matched = false;
+  for (const auto& shape : shapes) {
+    // The point starts at the first corner, before the first step.
+    std::vector<float> previous = shape.corners[0];
+    bool all = true;
+    for (const std::vector<float>& start : starts) {
+      bool onCorner = false;
+      for (const std::vector<float>& corner : shape.corners) {
+        bool same = true;
+        for (int c = 0; c < 3; ++c)
+          same = same && std::fabs(previous[c] + (corner[c] - previous[c]) * shape.ease - start[c]) < 1e-5f;
+        onCorner = onCorner || same;
+      }
+      all = all && onCorner;
+      previous = start;
+    }
+    matched = matched || all;
+  }
+  EXPECT_TRUE(matched) << "the lattice point restarted at the reset";
 }
 
 TEST(Saffrel, MoreThan1024EmittersUseTheFirst1024) {
