@@ -294,11 +294,6 @@ struct DesktopOutput {
     const int32_t mode = this->mode;
     size_t next = this->next;
     const size_t end = finalRows < h - 2 ? finalRows : h - 2;
-    // The desktop rows of the next band are fetched while that band blurs.
-    for (size_t r = end; r < end + kBand && r < h - 2; ++r) {
-      const uint8_t* row = deskLast - r * w * 3;
-      for (size_t b = 0; b < w * 3; b += 64) _mm_prefetch(reinterpret_cast<const char*>(row + b), _MM_HINT_T1);
-    }
     for (; next < end; ++next) {
       const size_t r = next;
       const uint32_t* src = frameRows + r * w;
