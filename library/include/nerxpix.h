@@ -19,6 +19,10 @@
 //
 // Only one thread may call the library at a time: the drawing exports share
 // the canvas values and the plot list.
+//
+// The whole-frame kernels and SetBrightVeltrane run AVX2 code when the CPU has
+// it, and otherwise (or with NERXPIX_FORCE_SCALAR=1 in the environment, read
+// on the first call) plain scalar code; both give the same bytes and floats.
 #ifndef NERXPIX_H
 #define NERXPIX_H
 

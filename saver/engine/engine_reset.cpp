@@ -1,8 +1,10 @@
 #include "engine/engine_reset.h"
 
 #include "engine/canvas.h"
+#include "engine/capture.h"
 #include "engine/colors.h"
 #include "engine/cycle_props.h"
+#include "engine/desktop_snapshot.h"
 #include "engine/filters.h"
 #include "engine/perf_counters.h"
 #include "engine/playlist.h"
@@ -55,6 +57,8 @@ void ResetEngineState() {
   G_lStatsWindowStart = G_lStatsTotalMs = G_lStatsFrames = G_lStatsWindows = 0;
   G_sPerfText.clear();
   G_lPerfPixels = G_lPerfBpp = 0;
+  ClearDesktopSnapshot();
+  ResetCaptureState();
 
   CloseTemplateFile();
   ClearTemplateCache();

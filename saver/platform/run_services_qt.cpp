@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 
 #include "core/globals.h"
+#include "core/saver_rules.h"
 #include "engine/compositor.h"
 #include "platform/frame_view_qt.h"
 
@@ -161,6 +163,11 @@ void InstallRunPlatform() {
   nerx::InstallCursorControl(&CursorQt());
   nerx::InstallMessageRasterizer(&rasterizer);
   nerx::InstallFrameBlitter(&FrameBlitterQt());
+  nerx::G_fnActiveFormName = [] {
+    QWidget* w = QApplication::activeWindow();
+    return w ? w->objectName().toStdString() : std::string();
+  };
+  nerx::CurrentSaverServices().programFolder = QCoreApplication::applicationDirPath().toStdString();
 }
 
 }  // namespace nerx::platform

@@ -49,7 +49,10 @@ class PlacementTest : public ::testing::Test {
 
 TEST_F(PlacementTest, FirstOpeningIsCentred) {
   FakeWindow w;
+  // Without a saved state a size left in the store is not read.
+  store.Set("General\\Main", "WindowSize", "00100001000100001000");
   RestoreFormPlacement(w, "General\\Main");
+  EXPECT_EQ(w.width, 6000);
   EXPECT_EQ(w.left, (19200 - 6000) * 0.5);
   EXPECT_EQ(w.top, (15360 - 4500) * 0.5);
   // A window that is not in normal state is not centred.

@@ -2,6 +2,7 @@
 // bitmap files a real image reader opens, the wallpaper goes through a
 // stand-in gsettings, and statistics on append the performance report.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -188,6 +189,40 @@ TEST_F(CaptureRunTest, CaptureKeysWriteBitmapsAndStatisticsAppendTheReport) {
   expected.emplace_back("   Total    :  " + number + "   100\\.00 %");
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(std::regex_match(lines[i], expected[i])) << lines[i];
   EXPECT_EQ(lines.back().size(), std::string("   Total    :        1   100.00 %").size());
+}
+
+TEST_F(CaptureRunTest, TheDesktopShowsThroughTheAnimation) {
+  // A blue desktop: a window over the whole screen, there before the saver starts.
+  xcb_connection_t* c = xcb_connect(xvfb.Display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t w = xcb_generate_id(c);
+  const uint32_t blue = 0x0000FF;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, screen->width_in_pixels,
+                    screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                    &blue);
+  xcb_map_window(c, w);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+  Store("DirectX/DX_WinWidth", "1280");
+  Store("DirectX/DX_WinHeight", "1024");
+  Store("DirectX/DX_DesktopPercent", "99");  // the desktop at intensity 253 from the first frame
+  Store("DirectX/DX_DesktopFrames", "0");
+  const std::string errPath = run + "/stderr.txt";
+  const pid_t pid = Spawn({run + "/nerx-veltrane", "/S"}, run, Env(), errPath);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor([&] { return SaverShown(); }, 15000)) << nerxtest::ReadFile(errPath);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const std::string shot = run + "/shot.png";
+  Output({"import", "-window", "root", shot});
+  Key("Escape");
+  EXPECT_EQ(WaitExit(pid, 15), 0) << nerxtest::ReadFile(errPath);
+  xcb_disconnect(c);
+
+  // The saver covers the screen, yet the screen stays blue, not black.
+  const std::string means = Output({"convert", shot, "-format", "%[fx:mean.r>0.5] %[fx:mean.b>0.8]", "info:"});
+  EXPECT_EQ(means, "0 1") << "means of red and blue";
+  EXPECT_FALSE(fs::exists(run + "/ScreenCapture.bmp"));
 }
 
 }  // namespace
