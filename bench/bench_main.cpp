@@ -27,7 +27,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : reports) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
       Entry& e = seconds_[{run.run_name.function_name, run.run_name.args}];
-      e.total += run.real_accumulated_time / static_cast<double>(run.iterations);
+      const double perCall = run.real_accumulated_time / static_cast<double>(run.iterations);
+      e.fastest = e.count == 0 || perCall < e.fastest ? perCall : e.fastest;
       e.count += 1;
       if (e.count == 1) order_.emplace_back(run.run_name.function_name, run.run_name.args);
     }
@@ -51,16 +52,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     "x memcpy", "scalar (ms)", "speed-up");
         header = true;
       }
-      const double t = seconds_[key].Mean();
+      const double t = seconds_[key].Best();
       std::printf("%-34s %-10s %10.3f", key.first.c_str(), key.second.c_str(), t * 1e3);
       if (base != seconds_.end()) {
-        const double m = base->second.Mean();
+        const double m = base->second.Best();
         std::printf(" %12.3f %9.2f", m * 1e3, m > 0 ? t / m : 0.0);
       } else {
         std::printf(" %12s %9s", "-", "-");
       }
       if (scalar != seconds_.end()) {
-        const double r = scalar->second.Mean();
+        const double r = scalar->second.Best();
         std::printf(" %12.3f %9.2f", r * 1e3, t > 0 ? r / t : 0.0);
       } else {
         std::printf(" %12s %9s", "-", "-");
@@ -71,10 +72,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // With --benchmark_repetitions the table uses each benchmark's fastest
+  // repetition: on a shared machine the slow ones measure the other load.
   struct Entry {
-    double total = 0;
+    double fastest = 0;
     int count = 0;
-    double Mean() const { return count ? total / count : 0.0; }
+    double Best() const { return count ? fastest : 0.0; }
   };
   std::map<std::pair<std::string, std::string>, Entry> seconds_;
   std::vector<std::pair<std::string, std::string>> order_;

@@ -81,8 +81,9 @@ void Veltrane(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["records"] = static_cast<double>(nerxpix::PlotListCursor);
-  state.counters["ns_per_particle"] = benchmark::Counter(
-      static_cast<double>(cloud.count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Seconds per particle, printed with its SI prefix (for example "22.2ns").
+  state.counters["per_particle"] = benchmark::Counter(
+      static_cast<double>(cloud.count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * cloud.count);
 }
 void BM_SetBrightVeltrane(benchmark::State& state) { Veltrane<false>(state); }

@@ -117,10 +117,10 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
 
   for (size_t chunk = 0; chunk < chunks; ++chunk, t0 += kStep) {
     // Not-yet-updated terms per row: the pixel, its right neighbour, the pixel
-    // below; the first row also takes the finished row above. Columns come in
-    // the order 0 1 4 5 (lo) and 2 3 6 7 (hi) of the chunk.
-    // Pairs of bytes are summed by a multiply-add with ones: (cur, right) in
-    // every row, (above, below) in the first.
+    // below; the first row also takes the finished row above. Bytes are
+    // widened to 16 bits in the order 0 1 4 5 (lo) and 2 3 6 7 (hi) of the
+    // chunk's columns; pairs (pixel, right), and (below, above) in the first
+    // row, are summed by a multiply-add with ones on the interleaved bytes.
     __m256i lo[kBand], hi[kBand];
     const __m256i* aboveAt = reinterpret_cast<const __m256i*>(band[-1] + t0);
 #pragma GCC unroll 8
@@ -129,11 +129,16 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
       const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
       const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
       const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k + 1] + (t0 - k)));
-      const __m256i other = k == 0 ? _mm256_loadu_si256(aboveAt) : zero;
-      lo[k] = _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(cur, right), ones),
-                               _mm256_maddubs_epi16(_mm256_unpacklo_epi8(below, other), ones));
-      hi[k] = _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(cur, right), ones),
-                               _mm256_maddubs_epi16(_mm256_unpackhi_epi8(below, other), ones));
+      lo[k] = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(cur, right), ones);
+      hi[k] = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(cur, right), ones);
+      if (k == 0) {
+        const __m256i above = _mm256_loadu_si256(aboveAt);
+        lo[k] = _mm256_add_epi16(lo[k], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(below, above), ones));
+        hi[k] = _mm256_add_epi16(hi[k], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(below, above), ones));
+      } else {
+        lo[k] = _mm256_add_epi16(lo[k], _mm256_unpacklo_epi8(below, zero));
+        hi[k] = _mm256_add_epi16(hi[k], _mm256_unpackhi_epi8(below, zero));
+      }
     }
     // Into step order: even[j] holds rows 0, 2, 4, 6 at step t0 + j, odd[j]
     // rows 1, 3, 5, 7. A row's lo vector holds steps 0 1 4 5, its hi 2 3 6 7.

@@ -134,37 +134,56 @@ struct Frame {
   const uint32_t* palette;
 };
 
-// One step and the projection of eight particles at p (count of them are
-// real: the others are padding and are neither appended nor stored back by
-// the caller). Writes the particles back in place.
-NERX_AVX2 void RunEight(const Frame& fr, float* p, int32_t count) {
+// Eight particles, one register per field.
+struct Eight {
+  __m256 x, y, z, vx, vy, vz, speed, previous;
+};
+
+NERX_AVX2 inline Eight LoadEight(const float* p) {
   __m256 r[8];
   for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(p + i * kParticleFloats);
   Transpose8x8(r);
-  __m256 x = r[0], y = r[1], z = r[2], vx = r[3], vy = r[4], vz = r[5], speed = r[6];
+  return Eight{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]};
+}
 
-  // The pull of every attractor from the unmoved position, then the move.
+// The pull of every attractor from the unmoved positions, on kBlocks groups
+// of eight at once (their chains of dependent operations interleave).
+template <int kBlocks>
+NERX_AVX2 inline void Pull(const Frame& fr, Eight* e) {
   for (int32_t a = 0; a < fr.attractorCount; ++a) {
     const float* at = fr.attractors + a * kAttractorFloats;
-    const __m256 dx = _mm256_sub_ps(_mm256_set1_ps(at[0]), x);
-    const __m256 dy = _mm256_sub_ps(_mm256_set1_ps(at[1]), y);
-    const __m256 dz = _mm256_sub_ps(_mm256_set1_ps(at[2]), z);
-    const __m256 d2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
-    const __m256 k = _mm256_div_ps(_mm256_set1_ps(at[3]), d2);
-    vx = _mm256_add_ps(vx, _mm256_mul_ps(k, dx));
-    vy = _mm256_add_ps(vy, _mm256_mul_ps(k, dy));
-    vz = _mm256_add_ps(vz, _mm256_mul_ps(k, dz));
+    const __m256 ax = _mm256_set1_ps(at[0]), ay = _mm256_set1_ps(at[1]), az = _mm256_set1_ps(at[2]);
+    const __m256 strength = _mm256_set1_ps(at[3]);
+    for (int b = 0; b < kBlocks; ++b) {
+      const __m256 dx = _mm256_sub_ps(ax, e[b].x);
+      const __m256 dy = _mm256_sub_ps(ay, e[b].y);
+      const __m256 dz = _mm256_sub_ps(az, e[b].z);
+      const __m256 d2 =
+          _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
+      const __m256 k = _mm256_div_ps(strength, d2);
+      e[b].vx = _mm256_add_ps(e[b].vx, _mm256_mul_ps(k, dx));
+      e[b].vy = _mm256_add_ps(e[b].vy, _mm256_mul_ps(k, dy));
+      e[b].vz = _mm256_add_ps(e[b].vz, _mm256_mul_ps(k, dz));
+    }
   }
-  x = _mm256_add_ps(x, vx);
-  y = _mm256_add_ps(y, vy);
-  z = _mm256_add_ps(z, vz);
-  const __m256 previous = speed;
-  speed = Length(vx, vy, vz);
+}
 
-  r[0] = x, r[1] = y, r[2] = z, r[3] = vx, r[4] = vy, r[5] = vz, r[6] = speed, r[7] = previous;
+// The move and the new speeds; the first count particles go back to p.
+NERX_AVX2 inline void MoveAndStore(Eight& e, float* p, int32_t count) {
+  e.x = _mm256_add_ps(e.x, e.vx);
+  e.y = _mm256_add_ps(e.y, e.vy);
+  e.z = _mm256_add_ps(e.z, e.vz);
+  e.previous = e.speed;
+  e.speed = Length(e.vx, e.vy, e.vz);
+  __m256 r[8] = {e.x, e.y, e.z, e.vx, e.vy, e.vz, e.speed, e.previous};
   Transpose8x8(r);
   for (int i = 0; i < count; ++i) _mm256_storeu_ps(p + i * kParticleFloats, r[i]);
+}
 
+// Projection and colour of eight moved particles (count of them real), their
+// points appended in particle order.
+NERX_AVX2 void Project(const Frame& fr, const Eight& e, int32_t count) {
+  const __m256 x = e.x, y = e.y, z = e.z, vx = e.vx, vy = e.vy, vz = e.vz, speed = e.speed, previous = e.previous;
   // Projection.
   const __m256 visibleZ = _mm256_cmp_ps(z, _mm256_setzero_ps(), _CMP_GT_OQ);
   if (_mm256_movemask_ps(visibleZ) == 0) return;
@@ -293,14 +312,31 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
   fr.palette = palette;
 
   int32_t n = 0;
-  for (; n + kLanes <= particleCount; n += kLanes) RunEight(fr, particles + n * kParticleFloats, kLanes);
+  for (; n + 2 * kLanes <= particleCount; n += 2 * kLanes) {
+    float* p = particles + n * kParticleFloats;
+    Eight e[2] = {LoadEight(p), LoadEight(p + kLanes * kParticleFloats)};
+    Pull<2>(fr, e);
+    MoveAndStore(e[0], p, kLanes);
+    MoveAndStore(e[1], p + kLanes * kParticleFloats, kLanes);
+    Project(fr, e[0], kLanes);
+    Project(fr, e[1], kLanes);
+  }
+  for (; n + kLanes <= particleCount; n += kLanes) {
+    float* p = particles + n * kParticleFloats;
+    Eight e = LoadEight(p);
+    Pull<1>(fr, &e);
+    MoveAndStore(e, p, kLanes);
+    Project(fr, e, kLanes);
+  }
   if (n < particleCount) {
     // The last few particles through a padded copy.
     const int32_t rest = particleCount - n;
     float block[kLanes * kParticleFloats] = {};
     std::memcpy(block, particles + n * kParticleFloats, size_t(rest) * kParticleFloats * sizeof(float));
-    RunEight(fr, block, rest);
-    std::memcpy(particles + n * kParticleFloats, block, size_t(rest) * kParticleFloats * sizeof(float));
+    Eight e = LoadEight(block);
+    Pull<1>(fr, &e);
+    MoveAndStore(e, particles + n * kParticleFloats, rest);
+    Project(fr, e, rest);
   }
 
   PlotBrightestAhead(frame + (2 * static_cast<int64_t>(pitch) + 1), PlotListCursor);

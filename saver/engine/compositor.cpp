@@ -70,8 +70,9 @@ bool Compose(int32_t blend, int32_t desktopIntensity) {
   if (blend == -1) blend = G_lBlendMult;
 
   const int32_t width = G_lCanvasWidth, height = G_lCanvasHeight, pitch = G_lCanvasPitch;
-  if (width <= 0 || height <= 0 || pitch <= 0) return false;
-  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // The kernels' taps and the message rows step by the pitch: never past the buffers.
+  if (width <= 0 || height <= 0 || pitch < width) return false;
+  const size_t pixels = static_cast<size_t>(pitch) * static_cast<size_t>(height);
   if (G_aFrame.size() < pixels || G_aFrameOut.size() < pixels) return false;
 
   // Desktop intensity.

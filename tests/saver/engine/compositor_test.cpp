@@ -192,8 +192,11 @@ TEST_F(CompositorTest, AMissingKernelSkipsTheRestOfTheFrame) {
 }
 
 TEST_F(CompositorTest, BuffersSmallerThanTheCanvasAreNotTouched) {
-  nerx::G_aFrameOut.resize(10);
   G_lRunMode = 1;
+  nerx::G_aFrameOut.resize(10);
+  nerx::zDX8_BlendBlit_Surface(-1, -1);
+  MakeCanvas(64, 40);
+  nerx::G_lCanvasPitch = 80;  // rows longer than the buffers hold
   nerx::zDX8_BlendBlit_Surface(-1, -1);
   EXPECT_TRUE(kernels.empty());
   EXPECT_TRUE(blitter.blits.empty());

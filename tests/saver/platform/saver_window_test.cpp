@@ -1,6 +1,8 @@
 // The saver's windows and their platform layer, offscreen.
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 #include <memory>
@@ -199,6 +201,38 @@ TEST(PreviewWindow, HostThatCannotBeReadGivesAOnePixelPicture) {
   }
   EXPECT_EQ(form.findChild<nerx::platform::FrameView*>("picPreview"), form.picPreview);
   ResetProgramGlobals();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunEndWatcher, SuspendEndsAHookedRun) {
+  nerxtest::QtApp();
+  ResetProgramGlobals();
+  QWidget form;
+  nerx::platform::RunEnd().PrepareForSleep(true);
+  EXPECT_FALSE(G_bCancel);  // nothing hooked: no run to end
+  nerx::platform::HookSaverWindow(&form, true);
+  nerx::platform::RunEnd().PrepareForSleep(false);  // resuming ends nothing
+  EXPECT_FALSE(G_bCancel);
+  nerx::platform::RunEnd().PrepareForSleep(true);
+  EXPECT_TRUE(G_bCancel);
+  nerx::platform::HookSaverWindow(&form, false);
+  ResetProgramGlobals();
+}
+
+TEST(CursorControl, HiddenWhileTheCountIsBelowZero) {
+  nerxtest::QtApp();
+  nerx::platform::QtCursorControl cursor;
+  EXPECT_EQ(cursor.ShowCursor(false), -1);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+  EXPECT_EQ(cursor.ShowCursor(false), -2);
+  EXPECT_EQ(cursor.ShowCursor(true), -1);
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(cursor.ShowCursor(true), 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
