@@ -120,6 +120,10 @@ class FakeGsettings : public ::testing::Test {
     ASSERT_FALSE(dir.empty());
     log = dir + "/calls.log";
   }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
   // A stand-in for gsettings that logs its arguments, one per line, and
   // answers "writable" with answer.
   std::string MakeFake(const std::string& answer) {
