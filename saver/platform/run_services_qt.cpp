@@ -49,8 +49,17 @@ std::optional<QSize> X11WindowSize(int32_t window) {
   if (window == 0) return std::nullopt;
   auto* c = static_cast<xcb_connection_t*>(XConnection());
   if (!c) return std::nullopt;
-  xcb_get_geometry_reply_t* g =
-      xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_drawable_t>(window)), nullptr);
+  // The geometry answers for any drawable; only a window has attributes.
+  const xcb_get_window_attributes_cookie_t isWindow = xcb_get_window_attributes(c, static_cast<xcb_window_t>(window));
+  const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, static_cast<xcb_drawable_t>(window));
+  xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, isWindow, nullptr);
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometry, nullptr);
+  const bool isAWindow = a != nullptr;
+  std::free(a);
+  if (!isAWindow) {
+    std::free(g);
+    return std::nullopt;
+  }
   if (!g) return std::nullopt;
   const QSize size(g->width, g->height);
   std::free(g);

@@ -54,7 +54,7 @@ class QtCursorControl : public nerx::CursorControl {
 void* XConnection();
 
 // The size of an X window as the server reports it; empty when the id is 0,
-// there is no X server, or the window does not exist.
+// there is no X server, or the id names no window (a pixmap has a size too).
 std::optional<QSize> X11WindowSize(int32_t window);
 
 class X11HostProbe : public nerx::HostWindowProbe {

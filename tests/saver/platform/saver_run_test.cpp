@@ -181,10 +181,15 @@ TEST_F(SaverRunTest, PreviewDrawsInsideTheHostAndEndsWithIt) {
 }
 
 TEST_F(SaverRunTest, PreviewOfNoWindowEndsAtOnce) {
-  for (const char* id : {"0", "12345"}) {
+  // A pixmap has a size like a window but is none: nothing embeds into it.
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, 152, 112);
+  Sync();
+  for (const std::string& id : {std::string("0"), std::string("12345"), std::to_string(pixmap)}) {
     Started preview({program, "/P", id}, env);
     EXPECT_EQ(preview.WaitMs(3000), 0) << id;
   }
+  xcb_free_pixmap(c, pixmap);
 }
 
 }  // namespace
