@@ -134,6 +134,25 @@ TEST(SaverMouse, JitterJumpsAndTheTenSecondRestart) {
   }
 }
 
+// A refused close (the password) keeps the mouse count: later jumps close
+// again only once the ten seconds since the first counted move have run out
+// and four fresh jumps follow.
+TEST(SaverMouse, ARefusedCloseKeepsTheCountUntilItsWindowRestarts) {
+  nerx::SaverInput input;
+  std::vector<size_t> closedAt;
+  size_t move = 0;
+  input.closeSaver = [&] { closedAt.push_back(move); };  // the saver goes on
+  const struct {
+    float x;
+    uint32_t tick;
+  } moves[] = {{100, 1000}, {200, 2000}, {300, 3000}, {400, 4000},  // the fourth asks to close
+               {500, 5000}, {600, 6000}, {700, 9000},               // counted past four: no close
+               {800, 11500},                                        // more than 10 s: the count restarts
+               {900, 12000}, {1000, 12500}, {1100, 13000}, {1200, 13500}};
+  for (move = 0; move < std::size(moves); ++move) input.MouseMove(moves[move].x, 0, moves[move].tick);
+  EXPECT_EQ(closedAt, (std::vector<size_t>{3, 11}));
+}
+
 TEST(SaverMouse, ClicksAlwaysClose) {
   nerx::SaverInput input;
   int closes = 0;

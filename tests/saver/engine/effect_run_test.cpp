@@ -137,6 +137,9 @@ TEST_F(EffectRunTest, RefreshFadesOutAndReEmitsWithinTheCall) {
   EXPECT_EQ(calls[400].firstSpeed, 0.0f);
   EXPECT_EQ(calls[401].firstSpeed, 1.0f);
   EXPECT_EQ(calls[399].firstSpeed, 1.0f);
+  // The attractor paths, the spline parameter and the hue carry on.
+  EXPECT_NE(calls[400].attractors, calls[0].attractors);
+  EXPECT_NE(calls[400].startHue, calls[0].startHue);
 }
 
 TEST_F(EffectRunTest, BudgetFadeEndsTheCallUnlessARecordingStarted) {
