@@ -28,6 +28,21 @@ int32_t ClampInt(int32_t a, int32_t low, int32_t high);
 // low if a < low or a is NaN, otherwise high if a > high, otherwise a.
 float ClampFloat(float a, float low, float high);
 
+// Adds with wrap-around: screen offsets may come from a saturated TruncToInt.
+inline int32_t AddWrap(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t MulWrap(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t SubWrap(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+// B + G + R of a 0x00RRGGBB colour.
+inline int32_t BrightnessOf(uint32_t c) {
+  return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
+}
+
 // ---- Shared canvas values and plot list (plotlist.cpp) ---------------------
 
 struct PlotRecord {
@@ -139,17 +154,6 @@ void DunmereEvalPathSpline(float* outX, float* outY, float* outZ, float t,
 // a direct draw advances the sequence the next InitRandomArray continues.
 int32_t RuntimeRand();
 
-// Adds with wrap-around: screen offsets may come from a saturated TruncToInt.
-inline int32_t AddWrap(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t SubWrap(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-// B + G + R of a 0x00RRGGBB colour.
-inline int32_t BrightnessOf(uint32_t c) {
-  return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
-}
 // PlotPalette entry of a hue (wrapped to 0..1023) and a level held in 0..63.
 uint32_t FamilyColour(int32_t hue, int32_t level);
 // A path time reduced into [0, count); NaN, infinities and count < 1 give 0.

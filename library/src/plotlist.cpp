@@ -15,17 +15,6 @@ uint32_t PlotListCursor;
 
 namespace {
 
-// Coordinates may come from a saturated truncation (INT32_MIN): neighbours
-// are computed with wrapping arithmetic, and the unsigned bounds test rejects
-// whatever lands outside.
-int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t ColourBrightness(uint32_t c) {
-  return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
-}
-
 // Glow rings in drawing order: the dot goes on to ring n only while size is
 // below its threshold. The thresholds are doubles on purpose: 0.9f is just
 // below 0.9 and draws the first ring, while 0.8f..0.1f are just above theirs.
@@ -92,15 +81,15 @@ uint32_t PaletteLookup(int32_t hue, int32_t level) {
 void PlotGlowDot(int32_t x, int32_t y, float size, int32_t paletteIndex) {
   const uint32_t row = static_cast<uint32_t>(paletteIndex) & 0xFFC0u;
   uint32_t c = PlotPalette[row + 63u];
-  PlotListAdd(x, y, static_cast<int32_t>(c), ColourBrightness(c));
+  PlotListAdd(x, y, static_cast<int32_t>(c), BrightnessOf(c));
   const double s = size;
   for (const GlowRing& ring : kGlowRings) {
     if (s >= ring.below) return;  // NaN never stops the dot: it draws every ring
     c = PlotPalette[row + static_cast<uint32_t>(ring.level)];
     const int32_t colour = static_cast<int32_t>(c);
-    const int32_t brightness = ColourBrightness(c);
+    const int32_t brightness = BrightnessOf(c);
     for (int32_t k = 0; k < ring.count; ++k)
-      PlotListAdd(WrapAdd(x, ring.dx[k]), WrapAdd(y, ring.dy[k]), colour, brightness);
+      PlotListAdd(AddWrap(x, ring.dx[k]), AddWrap(y, ring.dy[k]), colour, brightness);
   }
 }
 

@@ -19,18 +19,6 @@ namespace {
 constexpr int32_t kParticleFloats = 8;   // x, y, z, vx, vy, vz, speed, previous speed
 constexpr int32_t kAttractorFloats = 4;  // x, y, z, strength
 
-int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t WrapMul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-int32_t ColourBrightness(uint32_t c) {
-  return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
-}
-
 // |p| * k, truncated towards zero.
 int32_t VecLengthScaled(const float* p, float k) { return TruncToInt(VecLength(p) * k); }
 
@@ -46,7 +34,7 @@ int32_t RadialSpeedScaled(const float* p, const float* v, float k) {
 void VeltraneDrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, const float* attractors,
                             int32_t startHue, float projScale, int32_t glowRadius) {
   const float near = 4.0f / static_cast<float>(glowRadius);
-  const int32_t row = WrapMul(startHue, 64);
+  const int32_t row = MulWrap(startHue, 64);
   for (int32_t a = 0; a < attractorCount; ++a) {
     const float* at = attractors + static_cast<size_t>(a) * kAttractorFloats;
     const float z = at[2];
@@ -119,7 +107,7 @@ void SetBrightVeltraneScalar(int32_t centreX, int32_t centreY, int32_t widthBoun
                              int32_t hueSpread, int32_t brightMult, int32_t hueSource, int32_t levelSource,
                              int32_t levelWrap, float projScale, int32_t glowRadius, int32_t stereoOn,
                              int32_t stereoHue, float stereoSep) {
-  BeginPlotFrame(pitch, WrapAdd(widthBound, -1), WrapAdd(heightBound, -2), palette);
+  BeginPlotFrame(pitch, AddWrap(widthBound, -1), AddWrap(heightBound, -2), palette);
 
   if (glowRadius > 0)
     VeltraneDrawAttractors(centreX, centreY, attractorCount, attractors, startHue, projScale, glowRadius);
@@ -150,7 +138,7 @@ void SetBrightVeltraneScalar(int32_t centreX, int32_t centreY, int32_t widthBoun
     const uint32_t hue = static_cast<uint32_t>(HueValue(p, hueSource, spread));
     const uint32_t level = static_cast<uint32_t>(LevelValue(p, levelSource, mult, levelWrap));
     const uint32_t colour = palette[((hueBase + hue) & 0xFFC0u) + level];
-    const int32_t brightness = ColourBrightness(colour);
+    const int32_t brightness = BrightnessOf(colour);
     PlotListAdd(sx, sy, static_cast<int32_t>(colour), brightness);
 
     if (stereoOn == 1) {

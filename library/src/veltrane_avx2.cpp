@@ -28,18 +28,6 @@ constexpr int32_t kParticleFloats = 8;   // x, y, z, vx, vy, vz, speed, previous
 constexpr int32_t kAttractorFloats = 4;  // x, y, z, strength
 constexpr int32_t kLanes = 8;
 
-int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t WrapMul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-int32_t ColourBrightness(uint32_t c) {
-  return static_cast<int32_t>((c & 255u) + ((c >> 8) & 255u) + ((c >> 16) & 255u));
-}
-
 // PlotListAdd for a point already inside the canvas: the same record at the
 // same place, the same drop once the list is full, without the call; the
 // cursor stays in a register until the caller stores it back.
@@ -75,7 +63,7 @@ void PlotBrightestAhead(uint32_t* origin, uint32_t end) {
 void DrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, const float* attractors,
                     int32_t startHue, float projScale, int32_t glowRadius) {
   const float near = 4.0f / static_cast<float>(glowRadius);
-  const int32_t row = WrapMul(startHue, 64);
+  const int32_t row = MulWrap(startHue, 64);
   for (int32_t a = 0; a < attractorCount; ++a) {
     const float* at = attractors + a * kAttractorFloats;
     const float z = at[2];
@@ -257,7 +245,7 @@ NERX_AVX2 void Project(const Frame& fr, const Eight& e, int32_t count) {
   const int32_t pitch = PlotPitch;
   for (; lanes != 0; lanes &= lanes - 1) {
     const int i = __builtin_ctz(static_cast<unsigned>(lanes));
-    const int32_t brightness = ColourBrightness(colours[i]);
+    const int32_t brightness = BrightnessOf(colours[i]);
     AppendInside(cursor, sxs[i], sys[i], pitch, static_cast<int32_t>(colours[i]), brightness);
     if (stereoLanes & (1 << i)) AppendInside(cursor, sx2s[i], sys[i], pitch, static_cast<int32_t>(colours2[i]), brightness);
   }
@@ -289,7 +277,7 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
     return;
   }
 
-  BeginPlotFrame(pitch, WrapAdd(widthBound, -1), WrapAdd(heightBound, -2), palette);
+  BeginPlotFrame(pitch, AddWrap(widthBound, -1), AddWrap(heightBound, -2), palette);
   if (glowRadius > 0) DrawAttractors(centreX, centreY, attractorCount, attractors, startHue, projScale, glowRadius);
 
   Frame fr;
