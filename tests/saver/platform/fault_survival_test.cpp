@@ -33,9 +33,16 @@ std::string FileBytes(const std::string& path) {
 
 bool AsRoot() { return geteuid() == 0; }
 
-// A folder the program's user owns and can enter.
+// A folder the program's user owns and can enter. As root it lives in /tmp:
+// the build tree may sit below a folder that "nobody" cannot enter.
 std::string UserFolder(const std::string& name, mode_t mode = 0755) {
-  const std::string folder = nerxtest::FreshFolder(name);
+  std::string folder;
+  if (AsRoot()) {
+    std::string pattern = "/tmp/nerx-" + name + "-XXXXXX";
+    if (mkdtemp(pattern.data())) folder = pattern;
+  } else {
+    folder = nerxtest::FreshFolder(name);
+  }
   if (folder.empty()) return folder;
   if (AsRoot() && chown(folder.c_str(), kNobody, kNobody) != 0) return {};
   chmod(folder.c_str(), mode);
@@ -55,6 +62,15 @@ class FaultSurvivalTest : public ::testing::Test {
     const char* bin = std::getenv("NERX_BIN_DIR");
     ASSERT_NE(bin, nullptr);
     binDir = bin;
+    if (AsRoot()) {
+      // The program and its library, copied where "nobody" can run them.
+      programCopy = UserFolder("fault-program");
+      ASSERT_FALSE(programCopy.empty());
+      for (const char* file : {"nerx-veltrane", "libNerxPix.so"}) {
+        ASSERT_TRUE(fs::copy_file(binDir + "/" + file, programCopy + "/" + file)) << file;
+      }
+      binDir = programCopy;
+    }
     runtime = UserFolder("fault-runtime", 0700);
     config = UserFolder("fault-config");
     ASSERT_FALSE(runtime.empty());
@@ -69,7 +85,7 @@ class FaultSurvivalTest : public ::testing::Test {
     chmod(templatePath.c_str(), 0644);
   }
   void TearDown() override {
-    for (const std::string& f : {config, runtime, installed}) {
+    for (const std::string& f : {config, runtime, installed, programCopy}) {
       if (f.empty()) continue;
       std::error_code ec;
       fs::permissions(f, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -113,7 +129,7 @@ class FaultSurvivalTest : public ::testing::Test {
   std::string IniPath() const { return config + "/Nerx/Veltrane.ini"; }
 
   nerxtest::PrivateXvfb xvfb{"1024x768x24"};
-  std::string binDir, runtime, config, templatePath, installed;
+  std::string binDir, runtime, config, templatePath, installed, programCopy;
 };
 
 TEST_F(FaultSurvivalTest, SettingsFileThatCannotBeWrittenOrRead) {
