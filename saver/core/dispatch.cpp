@@ -10,6 +10,20 @@ int32_t HandleAfterSwitch(std::string_view commandLine) {
   return RoundToLong(Val(commandLine.substr(2))).value_or(0);
 }
 
+bool EndsWithTemplateExt(std::string_view line, std::string_view templateExt) {
+  return line.size() >= 4 && UpperAscii(line.substr(line.size() - 4)) == "." + UpperAscii(templateExt);
+}
+
+// Here absolute paths begin with "/", so "/srv/...", "/proc/..." or
+// "/check/..." start with the two characters of a switch. A switch's word
+// (up to a blank or a colon) never holds a second "/"; a template path
+// below a folder always does.
+bool IsTemplatePathNotSwitch(std::string_view line, std::string_view templateExt) {
+  if (!EndsWithTemplateExt(line, templateExt)) return false;
+  const std::string_view word = line.substr(0, line.find_first_of(" :"));
+  return word.size() > 1 && word.find('/', 1) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string JoinCommandLine(const std::vector<std::string>& args) {
@@ -28,7 +42,10 @@ StartCommand ParseCommandLine(std::string_view commandLine, std::string_view tem
     return command;
   }
   const std::string head = UpperAscii(commandLine.substr(0, 2));
-  if (head == "/C") {
+  if (IsTemplatePathNotSwitch(commandLine, templateExt)) {
+    command.action = StartAction::TemplateStart;
+    command.templatePath = std::string(commandLine);
+  } else if (head == "/C") {
     command.action = StartAction::Configure;
   } else if (head == "/S") {
     command.action = StartAction::FullScreen;
@@ -38,8 +55,7 @@ StartCommand ParseCommandLine(std::string_view commandLine, std::string_view tem
   } else if (head == "/A") {
     command.action = StartAction::ChangePassword;
     command.handle = HandleAfterSwitch(commandLine);
-  } else if (commandLine.size() >= 4 &&
-             UpperAscii(commandLine.substr(commandLine.size() - 4)) == "." + UpperAscii(templateExt)) {
+  } else if (EndsWithTemplateExt(commandLine, templateExt)) {
     command.action = StartAction::TemplateStart;
     command.templatePath = std::string(commandLine);
   } else {

@@ -2,7 +2,9 @@
 //
 // The command line is the program's arguments joined by single blanks. The
 // switch tests look only at the first two characters, upper-cased; only the
-// empty test trims blanks, so " /S" is no switch.
+// empty test trims blanks, so " /S" is no switch. A template path whose
+// folder begins with those two characters ("/srv/x/Blue.vlt") is still a
+// template: its first word holds a second "/", which no switch does.
 #ifndef NERX_CORE_DISPATCH_H
 #define NERX_CORE_DISPATCH_H
 

@@ -3,7 +3,8 @@
 // the program receives them, joined again by single blanks).
 //
 // Besides the sanitizers it checks the promises the start-up relies on: a
-// blank line configures, only the switch's two characters pick the action,
+// blank line configures, only the switch's two characters pick the action
+// (a template path below a folder aside),
 // a template start carries the whole line, and a handle is only given to the
 // two switches that take one.
 #include <string>
@@ -22,10 +23,17 @@ void CheckCommand(const std::string& line) {
     return;
   }
   const std::string head = UpperAscii(line.substr(0, 2));
-  if (head == "/C") FUZZ_CHECK(c.action == StartAction::Configure);
-  if (head == "/S") FUZZ_CHECK(c.action == StartAction::FullScreen);
-  if (head == "/P") FUZZ_CHECK(c.action == StartAction::Preview);
-  if (head == "/A") FUZZ_CHECK(c.action == StartAction::ChangePassword);
+  // A template path below a folder may begin with a switch's two characters;
+  // otherwise those two characters pick the action.
+  const std::string word = line.substr(0, line.find_first_of(" :"));
+  const bool folderPath = word.size() > 1 && word.find('/', 1) != std::string::npos;
+  if (c.action == StartAction::TemplateStart && head.size() == 2 && head[0] == '/') FUZZ_CHECK(folderPath);
+  if (c.action != StartAction::TemplateStart) {
+    if (head == "/C") FUZZ_CHECK(c.action == StartAction::Configure);
+    if (head == "/S") FUZZ_CHECK(c.action == StartAction::FullScreen);
+    if (head == "/P") FUZZ_CHECK(c.action == StartAction::Preview);
+    if (head == "/A") FUZZ_CHECK(c.action == StartAction::ChangePassword);
+  }
   if (c.action != StartAction::Preview && c.action != StartAction::ChangePassword) FUZZ_CHECK(c.handle == 0);
   if (c.action == StartAction::TemplateStart) {
     FUZZ_CHECK(c.templatePath == line);

@@ -44,8 +44,25 @@ TEST(ParseCommandLine, TemplatePathInAnyCaseButNotQuoted) {
     EXPECT_EQ(cmd.templatePath, path);
   }
   EXPECT_EQ(ParseCommandLine("\"/home/u/My Themes/Blue.vlt\"").action, StartAction::RunSaver);
-  // The switch tests come first: "/s.vlt" is "/S".
-  EXPECT_EQ(ParseCommandLine("/s.vlt").action, StartAction::FullScreen);
+  // Folders that begin with a switch's two characters are still folders.
+  for (const char* path : {"/check/work/Blue Theme.VLT", "/srv/themes/a.vlt", "/proc/x.vlt", "/a/b.vlt",
+                           "/Snap/My Themes/c.VLT"}) {
+    StartCommand cmd = ParseCommandLine(path);
+    EXPECT_EQ(cmd.action, StartAction::TemplateStart) << path;
+    EXPECT_EQ(cmd.templatePath, path);
+  }
+  // A switch's own word has no second "/", whatever follows it.
+  struct Case {
+    const char* line;
+    StartAction action;
+  } switches[] = {
+      {"/s.vlt", StartAction::FullScreen},
+      {"/s x/y.vlt", StartAction::FullScreen},
+      {"/c:/home/u/a.vlt", StartAction::Configure},
+      {"/p 12 /x.vlt", StartAction::Preview},
+      {"/srv/themes/a.txt", StartAction::FullScreen},
+  };
+  for (const auto& c : switches) EXPECT_EQ(ParseCommandLine(c.line).action, c.action) << c.line;
 }
 
 TEST(JoinCommandLine, SingleBlanks) {
