@@ -33,6 +33,15 @@ namespace {
 
 constexpr size_t kBand = 8;  // rows of one wavefront
 constexpr size_t kStep = 8;  // wavefront steps per loaded chunk
+// The lower half of the band (rows 4..7) runs this many columns behind the
+// upper half: it takes the row above its top row from memory, two chunks
+// after that row was stored, so the two halves never wait for each other and
+// "the row above, one step ago" stays inside each 128-bit lane.
+constexpr size_t kHalfLag = 16;
+// At step t, row k of the band works on column t - kLag[k].
+constexpr size_t kLag[kBand] = {0, 1, 2, 3, 4 + kHalfLag, 5 + kHalfLag, 6 + kHalfLag, 7 + kHalfLag};
+// The first vector step: every row's column is at least 1.
+constexpr size_t kFirstStep = kLag[kBand - 1] + 1;
 
 // Columns c0..c1 of one row in the reference's order, keeping each channel of
 // the left neighbour in a register. stride: bytes from a byte to the one below.
@@ -73,10 +82,9 @@ NERX_AVX2 inline void Transpose4x4(__m256i& a, __m256i& b, __m256i& c, __m256i& 
   d = _mm256_permute2x128_si256(t1, t3, 0x31);
 }
 
-// [x0 x1 x2 x3] (64-bit slots) -> [0 x0 x1 x2].
-NERX_AVX2 inline __m256i SlotUp(__m256i x) {
-  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 8);
-}
+// [x0 x1 | x2 x3] (64-bit slots, two lanes) -> [0 x0 | 0 x2]: each odd row
+// under the even row below it, within its half of the band.
+NERX_AVX2 inline __m256i AboveInLane(__m256i x) { return _mm256_bslli_epi128(x, 8); }
 
 // Four pixels as sixteen 16-bit channels.
 NERX_AVX2 inline __m256i Widen4(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
@@ -120,7 +128,7 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     rowp[k] = frame + r * w;
   }
   uint32_t** band = rowp + 1;  // band[-1] is the row above, band[kBand] the row below
-  const size_t chunks = (w - 1 - kBand) / kStep;  // steps t = kBand .. kBand + 8 * chunks - 1
+  const size_t chunks = (w - 1 - kFirstStep) / kStep;  // steps kFirstStep .. kFirstStep + 8 * chunks - 1
 
   // The rows the next band reads for the first time: its rows 1 .. kBand
   // (its row 0 is this band's row below).
@@ -133,10 +141,10 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
   auto out = output.Band(y, valid, chunks);
   const size_t outRows = out.rows;
 
-  // Leading triangle: row k up to column kBand - 1 - k.
+  // Leading triangle: row k up to column kFirstStep - 1 - kLag[k].
   for (size_t k = 0; k < valid; ++k) {
-    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, 1, kBand - 1 - k, factor);
-    if (k < outRows) out.Span(k, 1, kBand - 1 - k);
+    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, 1, kFirstStep - 1 - kLag[k], factor);
+    if (k < outRows) out.Span(k, 1, kFirstStep - 1 - kLag[k]);
   }
 
   const __m256i zero = _mm256_setzero_si256();
@@ -146,10 +154,12 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
   const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i ones = _mm256_set1_epi8(1);
 
-  // The left neighbours of the first step: row k at column kBand - 1 - k.
-  size_t t0 = kBand;
-  __m256i even = Widen4(band[0][t0 - 1], band[2][t0 - 3], band[4][t0 - 5], band[6][t0 - 7]);
-  __m256i odd = Widen4(band[1][t0 - 2], band[3][t0 - 4], band[5][t0 - 6], band[7][t0 - 8]);
+  // The left neighbours of the first step: row k at column kFirstStep - 1 - kLag[k].
+  size_t t0 = kFirstStep;
+  __m256i even = Widen4(band[0][t0 - 1 - kLag[0]], band[2][t0 - 1 - kLag[2]], band[4][t0 - 1 - kLag[4]],
+                        band[6][t0 - 1 - kLag[6]]);
+  __m256i odd = Widen4(band[1][t0 - 1 - kLag[1]], band[3][t0 - 1 - kLag[3]], band[5][t0 - 1 - kLag[5]],
+                       band[7][t0 - 1 - kLag[7]]);
 
   for (size_t chunk = 0; chunk < chunks; ++chunk, t0 += kStep) {
     ahead.Step();
@@ -160,17 +170,17 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     // chunk's columns; pairs (pixel, right), and (below, above) in the first
     // row, are summed by a multiply-add with ones on the interleaved bytes.
     __m256i lo[kBand], hi[kBand];
-    const __m256i* aboveAt = reinterpret_cast<const __m256i*>(band[-1] + t0);
 #pragma GCC unroll 8
     for (size_t k = 0; k < kBand; ++k) {
-      const uint32_t* at = band[k] + (t0 - k);
+      const uint32_t* at = band[k] + (t0 - kLag[k]);
       const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
       const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-      const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k + 1] + (t0 - k)));
+      const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k + 1] + (t0 - kLag[k])));
       lo[k] = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(cur, right), ones);
       hi[k] = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(cur, right), ones);
-      if (k == 0) {
-        const __m256i above = _mm256_loadu_si256(aboveAt);
+      if (k == 0 || k == kBand / 2) {
+        // The top row of each half: the finished row above, from memory.
+        const __m256i above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k - 1] + (t0 - kLag[k])));
         lo[k] = _mm256_add_epi16(lo[k], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(below, above), ones));
         hi[k] = _mm256_add_epi16(hi[k], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(below, above), ones));
       } else {
@@ -193,7 +203,7 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     // The recursion: left = this register one step ago, above = the other one.
 #pragma GCC unroll 8
     for (size_t j = 0; j < kStep; ++j) {
-      const __m256i sumEven = _mm256_add_epi16(_mm256_add_epi16(e[j], SlotUp(odd)), even);
+      const __m256i sumEven = _mm256_add_epi16(_mm256_add_epi16(e[j], even), AboveInLane(odd));
       const __m256i sumOdd = _mm256_add_epi16(_mm256_add_epi16(o[j], even), odd);
       even = ScaleSum<kScale>(sumEven, low, high, byteMask);
       odd = ScaleSum<kScale>(sumOdd, low, high, byteMask);
@@ -212,24 +222,24 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     for (size_t k = 0; k < kBand; ++k) {
       if (!kFull && k >= valid) break;
       const __m256i* reg = (k & 1) ? o : e;
-      __m256i* at = reinterpret_cast<__m256i*>(band[k] + (t0 - k));
+      __m256i* at = reinterpret_cast<__m256i*>(band[k] + (t0 - kLag[k]));
       const __m256i old = _mm256_loadu_si256(at);
       const __m256i bytes = _mm256_packus_epi16(reg[kLoAt[k >> 1]], reg[kHiAt[k >> 1]]);
       const __m256i pixels = _mm256_blendv_epi8(bytes, old, fourth);
       _mm256_storeu_si256(at, pixels);
-      if (kFull || k < outRows) out.Put8(k, t0 - k, pixels);
+      if (kFull || k < outRows) out.Put8(k, t0 - kLag[k], pixels);
     }
   }
 
-  // Trailing trapezoid: row k from column t0 - k to the last inner column.
+  // Trailing trapezoid: row k from column t0 - kLag[k] to the last inner column.
   for (size_t k = 0; k < valid; ++k) {
-    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, t0 - k, w - 2, factor);
-    if (k < outRows) out.Span(k, t0 - k, w - 2);
+    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, t0 - kLag[k], w - 2, factor);
+    if (k < outRows) out.Span(k, t0 - kLag[k], w - 2);
   }
 }
 
 // Narrowest frame the wavefront takes: one chunk of steps after the triangle.
-constexpr size_t kMinWidth = kBand + kStep + 1;
+constexpr size_t kMinWidth = kFirstStep + kStep + 1;
 
 bool WavefrontApplies(int32_t width, int32_t rows, int32_t tapA, int32_t tapB) {
   if (rows <= 2 || width < static_cast<int32_t>(kMinWidth)) return false;
