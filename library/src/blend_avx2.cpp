@@ -4,14 +4,18 @@
 // neighbour and on the already-updated byte above it. Along one row nothing
 // can run in parallel, but pixel (x, y + k) needs only pixels finished one step
 // earlier by the rows above, so a band of eight rows runs as a wavefront: at
-// step t, row y + k works on column t - k. Each step's eight pixels are two
-// registers of 16-bit channels, rows k = 0, 2, 4, 6 in one and 1, 3, 5, 7 in
-// the other, so "the pixel above, one step ago" is the other register, moved
-// by one slot for the first. The bytes that are not yet updated (the pixel
-// itself, its right neighbour, the pixel below) are summed row by row from
-// plain loads, then turned into step order by a transpose. The short triangles
-// at both ends of a band, where some rows of the wavefront would be outside
-// the row, run in scalar code in the reference's order.
+// step t, row k works on column t - kLag[k], where the lower four rows run
+// kHalfLag columns further behind. Each step's eight pixels are two registers
+// of 16-bit channels, rows 0, 2 | 4, 6 in one and 1, 3 | 5, 7 in the other
+// (one half of the band per 128-bit lane), so "the pixel above, one step ago"
+// is the other register, moved by one slot within its lane; the top row of
+// each half takes its row above from memory instead, finished long before.
+// The bytes that are not yet updated (the pixel itself, its right neighbour,
+// the pixel below) are summed row by row from plain loads, then turned into
+// step order by a transpose. The short triangles at both ends of a band, where
+// some rows of the wavefront would be outside the row, run in scalar code in
+// the reference's order. The filtered or desktop-mixed copy of a pixel is
+// written as soon as the pixel is final, from the same registers.
 //
 // Sum and product are the reference's integer arithmetic: only bits 12..19 of
 // sum * factor survive, and sum < 2^11, so for factors below 4096
@@ -387,13 +391,16 @@ struct DesktopOutput {
       Row(src[k], desk[k], dst[k], c0, c1, andMask, xorMask, weight);
     }
     NERX_AVX2 void Put8(size_t k, size_t c, __m256i pixels) const {
-      const __m256i zero = _mm256_setzero_si256();
       const __m256i s = _mm256_xor_si256(_mm256_and_si256(pixels, andV), xorV);
-      // Per channel: bits 8..15 of channel * weight (the fourth byte's term
-      // lands in the fourth byte only, which the last step drops).
-      const __m256i termLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), weightV), 8);
-      const __m256i termHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), weightV), 8);
-      const __m256i terms = _mm256_packus_epi16(termLo, termHi);
+      // Per channel, bits 8..15 of channel * weight, in the channel's own
+      // byte: blue and red from the low bytes of the 16-bit halves, green from
+      // the high one (its term already sits in bits 8..15). The fourth byte's
+      // term lands in the fourth byte only, which the last step drops.
+      const __m256i blueRed = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF));
+      const __m256i termsBR = _mm256_srli_epi16(_mm256_mullo_epi16(blueRed, weightV), 8);
+      const __m256i termsG = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), weightV),
+                                              _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+      const __m256i terms = _mm256_or_si256(termsBR, termsG);
       // Bytes B, G, R of four pixels into four 32-bit lanes; the upper lane's
       // load starts 8 bytes in, so its pixels sit 4 bytes further.
       const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
