@@ -346,6 +346,8 @@ struct FilterOutput {
 // Desktop mix: out row r from final frame row r and desktop row r, for rows
 // 0 .. h - 3. The masked pixel is (pixel AND andMask) XOR xorMask: an unknown
 // mode repeats the previous value, which is black from the start.
+// kByteWeight: the weight is 0..255, as the program passes it.
+template <bool kByteWeight>
 struct DesktopOutput {
   const uint32_t* frame;
   const uint8_t* desktopLastRow;
@@ -393,23 +395,49 @@ struct DesktopOutput {
     NERX_AVX2 void Put8(size_t k, size_t c, __m256i pixels) const {
       const __m256i s = _mm256_xor_si256(_mm256_and_si256(pixels, andV), xorV);
       // Per channel, bits 8..15 of channel * weight, in the channel's own
-      // byte: blue and red from the low bytes of the 16-bit halves, green from
-      // the high one (its term already sits in bits 8..15). The fourth byte's
-      // term lands in the fourth byte only, which the last step drops.
-      const __m256i blueRed = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF));
-      const __m256i termsBR = _mm256_srli_epi16(_mm256_mullo_epi16(blueRed, weightV), 8);
-      const __m256i termsG = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), weightV),
-                                              _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
-      const __m256i terms = _mm256_or_si256(termsBR, termsG);
-      // Bytes B, G, R of four pixels into four 32-bit lanes; the upper lane's
-      // load starts 8 bytes in, so its pixels sit 4 bytes further.
-      const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                              4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+      // byte. The fourth byte's term lands in the fourth byte only, which the
+      // last step drops.
+      __m256i terms;
+      if constexpr (kByteWeight) {
+        // channel * weight < 2^16, and weightV holds weight << 8: the high
+        // half of blue (or red) * weightV is blue * weight >> 8, in blue's
+        // byte; that of (green << 8) * weightV is green * weight, whose bits
+        // 8..15 are green's term, in green's byte.
+        const __m256i blueRed = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF));
+        const __m256i greenFourth = _mm256_and_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+        terms = _mm256_or_si256(_mm256_mulhi_epu16(blueRed, weightV),
+                                _mm256_and_si256(_mm256_mulhi_epu16(greenFourth, weightV),
+                                                 _mm256_set1_epi32(static_cast<int>(0xFF00FF00u))));
+      } else {
+        // Blue and red from the low bytes of the 16-bit halves, green from the
+        // high one (its term already sits in bits 8..15).
+        const __m256i blueRed = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF));
+        const __m256i termsBR = _mm256_srli_epi16(_mm256_mullo_epi16(blueRed, weightV), 8);
+        const __m256i termsG = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), weightV),
+                                                _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+        terms = _mm256_or_si256(termsBR, termsG);
+      }
       const uint8_t* d = desk[k] + c * 3;
-      const __m256i raw = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8)), 1);
-      const __m256i deskPixels = _mm256_shuffle_epi8(raw, spread);
+      __m256i deskPixels;
+      if (c >= 2) {
+        // One load from 4 bytes before the first pixel: pixels 0..3 at bytes
+        // 4..15 of the low lane, 4..7 at bytes 0..11 of the high one. It
+        // reads at most a byte past the row, into the desktop row above on
+        // screen, which is there for every row but row 0 (never done here);
+        // and from column 2 on nothing before the image.
+        const __m256i spread = _mm256_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1,  //
+                                                0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+        deskPixels = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d - 4)), spread);
+      } else {
+        // The upper lane's load starts 8 bytes in, so its pixels sit 4 bytes
+        // further.
+        const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                                4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+        const __m256i raw = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8)), 1);
+        deskPixels = _mm256_shuffle_epi8(raw, spread);
+      }
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst[k] + c),
                           _mm256_and_si256(_mm256_add_epi32(deskPixels, terms), _mm256_set1_epi32(0x00FFFFFF)));
     }
@@ -423,7 +451,7 @@ struct DesktopOutput {
     b.weight = weight;
     b.andV = _mm256_set1_epi32(static_cast<int>(andMask));
     b.xorV = _mm256_set1_epi32(static_cast<int>(xorMask));
-    b.weightV = _mm256_set1_epi16(static_cast<short>(weight & 0xFFFFu));
+    b.weightV = _mm256_set1_epi16(static_cast<short>(kByteWeight ? weight << 8 : weight & 0xFFFFu));
     for (size_t k = 0; k < b.rows; ++k) {
       b.src[k] = frame + (y + k) * w;
       b.dst[k] = out + (y + k) * w;
@@ -484,8 +512,14 @@ void BlendPixelDeskRGB32MaskAvx2(uint32_t* frame, const uint8_t* desktopLastRow,
                                   mask);
     return;
   }
-  DesktopOutput mix(frame, desktopLastRow, out, w, h, mode, mask, static_cast<uint32_t>(frameWeight));
-  BlurFrameAvx2(frame, width, rows, factor, mix);
+  const uint32_t weight = static_cast<uint32_t>(frameWeight);
+  if (weight <= 255) {
+    DesktopOutput<true> mix(frame, desktopLastRow, out, w, h, mode, mask, weight);
+    BlurFrameAvx2(frame, width, rows, factor, mix);
+  } else {
+    DesktopOutput<false> mix(frame, desktopLastRow, out, w, h, mode, mask, weight);
+    BlurFrameAvx2(frame, width, rows, factor, mix);
+  }
 }
 
 NERX_AVX2 void MultDesktopIntensityAvx2(uint8_t* bytes, int32_t length, int32_t factor) {
