@@ -313,7 +313,10 @@ struct FilterOutput {
   static void Row(const uint32_t* s, uint32_t* d, size_t c0, size_t c1, uint32_t andMask, uint32_t xorMask) {
     for (size_t c = c0; c <= c1; ++c) d[c] = (s[c] & andMask) ^ xorMask;
   }
-  void FirstRow() const { Row(frame, out + w, 1, w - 2, andMask, xorMask); }
+  NERX_AVX2 void FirstRow() const {
+    const InBand row0 = Band(0, 1, 0);  // frame row 0 into out row 1
+    row0.Span(0, 1, w - 2);
+  }
 
   struct InBand {
     size_t rows;
@@ -321,7 +324,11 @@ struct FilterOutput {
     __m256i andV, xorV;
     const uint32_t* src[kBand];
     uint32_t* dst[kBand];
-    void Span(size_t k, size_t c0, size_t c1) const { Row(src[k], dst[k], c0, c1, andMask, xorMask); }
+    NERX_AVX2 void Span(size_t k, size_t c0, size_t c1) const {
+      size_t c = c0;
+      for (; c + 7 <= c1; c += 8) Put8(k, c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[k] + c)));
+      Row(src[k], dst[k], c, c1, andMask, xorMask);
+    }
     NERX_AVX2 void Put8(size_t k, size_t c, __m256i pixels) const {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst[k] + c),
                           _mm256_xor_si256(_mm256_and_si256(pixels, andV), xorV));
@@ -378,7 +385,13 @@ struct DesktopOutput {
       o[c] = mixed >> 8;
     }
   }
-  void FirstRow() const { Row(frame, desktopLastRow, out, 1, w - 2, andMask, xorMask, weight); }
+  NERX_AVX2 void FirstRow() const {
+    const InBand row0 = Band(0, 1, 0);
+    // Desktop row 0 is the last in memory: the eight-pixel loads, which read
+    // a byte past their row, stop one pixel early.
+    row0.Span(0, 1, w - 3);
+    row0.Span(0, w - 2, w - 2);
+  }
 
   struct InBand {
     size_t rows;
@@ -389,8 +402,10 @@ struct DesktopOutput {
     const uint8_t* desk[kBand];
     Prefetcher ahead;  // desktop rows of the next band
 
-    void Span(size_t k, size_t c0, size_t c1) const {
-      Row(src[k], desk[k], dst[k], c0, c1, andMask, xorMask, weight);
+    NERX_AVX2 void Span(size_t k, size_t c0, size_t c1) const {
+      size_t c = c0;
+      for (; c + 7 <= c1; c += 8) Put8(k, c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[k] + c)));
+      Row(src[k], desk[k], dst[k], c, c1, andMask, xorMask, weight);
     }
     NERX_AVX2 void Put8(size_t k, size_t c, __m256i pixels) const {
       const __m256i s = _mm256_xor_si256(_mm256_and_si256(pixels, andV), xorV);
