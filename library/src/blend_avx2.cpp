@@ -15,7 +15,8 @@
 // step order by a transpose. The short triangles at both ends of a band, where
 // some rows of the wavefront would be outside the row, run in scalar code in
 // the reference's order. The filtered or desktop-mixed copy of a pixel is
-// written as soon as the pixel is final, from the same registers.
+// written in the same pass, a few chunks after the pixel is final, while it
+// is still in the first-level cache.
 //
 // Sum and product are the reference's integer arithmetic: only bits 12..19 of
 // sum * factor survive, and sum < 2^11, so for factors below 4096
@@ -46,6 +47,12 @@ constexpr size_t kHalfLag = 16;
 constexpr size_t kLag[kBand] = {0, 1, 2, 3, 4 + kHalfLag, 5 + kHalfLag, 6 + kHalfLag, 7 + kHalfLag};
 // The first vector step: every row's column is at least 1.
 constexpr size_t kFirstStep = kLag[kBand - 1] + 1;
+// The copies trail the blur by this many columns, reading the finished pixels
+// back from the first-level cache: with a row of 4096 bytes (1024 pixels) and
+// frame and out equally placed in their pages, writing them at the blur's own
+// columns puts every frame row and every out row the band touches into the
+// same cache sets, more than the cache has ways.
+constexpr size_t kOutDelay = 48;
 
 // Columns c0..c1 of one row in the reference's order, keeping each channel of
 // the left neighbour in a register. stride: bytes from a byte to the one below.
@@ -231,14 +238,17 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
       const __m256i bytes = _mm256_packus_epi16(reg[kLoAt[k >> 1]], reg[kHiAt[k >> 1]]);
       const __m256i pixels = _mm256_blendv_epi8(bytes, old, fourth);
       _mm256_storeu_si256(at, pixels);
-      if (kFull || k < outRows) out.Put8(k, t0 - kLag[k], pixels);
+      if (chunk >= kOutDelay / kStep && (kFull || k < outRows)) {
+        const size_t c = t0 - kLag[k] - kOutDelay;
+        out.Put8(k, c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k] + c)));
+      }
     }
   }
 
   // Trailing trapezoid: row k from column t0 - kLag[k] to the last inner column.
   for (size_t k = 0; k < valid; ++k) {
     BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, t0 - kLag[k], w - 2, factor);
-    if (k < outRows) out.Span(k, t0 - kLag[k], w - 2);
+    if (k < outRows) out.Span(k, t0 - kLag[k] - (kOutDelay < kStep * chunks ? kOutDelay : kStep * chunks), w - 2);
   }
 }
 
