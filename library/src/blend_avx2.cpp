@@ -4,14 +4,18 @@
 // neighbour and on the already-updated byte above it. Along one row nothing
 // can run in parallel, but pixel (x, y + k) needs only pixels finished one step
 // earlier by the rows above, so a band of eight rows runs as a wavefront: at
-// step t, row y + k works on column t - k. Each step's eight pixels are two
-// registers of 16-bit channels, rows k = 0, 2, 4, 6 in one and 1, 3, 5, 7 in
-// the other, so "the pixel above, one step ago" is the other register, moved
-// by one slot for the first. The bytes that are not yet updated (the pixel
-// itself, its right neighbour, the pixel below) are summed row by row from
-// plain loads, then turned into step order by a transpose. The short triangles
-// at both ends of a band, where some rows of the wavefront would be outside
-// the row, run in scalar code in the reference's order.
+// step t, row k works on column t - kLag[k], where the lower four rows run
+// kHalfLag columns further behind. Each step's eight pixels are two registers
+// of 16-bit channels, rows 0, 2 | 4, 6 in one and 1, 3 | 5, 7 in the other
+// (one half of the band per 128-bit lane), so "the pixel above, one step ago"
+// is the other register, moved by one slot within its lane; the top row of
+// each half takes its row above from memory instead, finished long before.
+// The bytes that are not yet updated (the pixel itself, its right neighbour,
+// the pixel below) are summed row by row from plain loads, then turned into
+// step order by a transpose. The short triangles at both ends of a band, where
+// some rows of the wavefront would be outside the row, run in scalar code in
+// the reference's order. The filtered or desktop-mixed copy of a pixel is
+// written as soon as the pixel is final, from the same registers.
 //
 // Sum and product are the reference's integer arithmetic: only bits 12..19 of
 // sum * factor survive, and sum < 2^11, so for factors below 4096
@@ -33,6 +37,15 @@ namespace {
 
 constexpr size_t kBand = 8;  // rows of one wavefront
 constexpr size_t kStep = 8;  // wavefront steps per loaded chunk
+// The lower half of the band (rows 4..7) runs this many columns behind the
+// upper half: it takes the row above its top row from memory, two chunks
+// after that row was stored, so the two halves never wait for each other and
+// "the row above, one step ago" stays inside each 128-bit lane.
+constexpr size_t kHalfLag = 16;
+// At step t, row k of the band works on column t - kLag[k].
+constexpr size_t kLag[kBand] = {0, 1, 2, 3, 4 + kHalfLag, 5 + kHalfLag, 6 + kHalfLag, 7 + kHalfLag};
+// The first vector step: every row's column is at least 1.
+constexpr size_t kFirstStep = kLag[kBand - 1] + 1;
 
 // Columns c0..c1 of one row in the reference's order, keeping each channel of
 // the left neighbour in a register. stride: bytes from a byte to the one below.
@@ -73,10 +86,9 @@ NERX_AVX2 inline void Transpose4x4(__m256i& a, __m256i& b, __m256i& c, __m256i& 
   d = _mm256_permute2x128_si256(t1, t3, 0x31);
 }
 
-// [x0 x1 x2 x3] (64-bit slots) -> [0 x0 x1 x2].
-NERX_AVX2 inline __m256i SlotUp(__m256i x) {
-  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 8);
-}
+// [x0 x1 | x2 x3] (64-bit slots, two lanes) -> [0 x0 | 0 x2]: each odd row
+// under the even row below it, within its half of the band.
+NERX_AVX2 inline __m256i AboveInLane(__m256i x) { return _mm256_bslli_epi128(x, 8); }
 
 // Four pixels as sixteen 16-bit channels.
 NERX_AVX2 inline __m256i Widen4(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
@@ -84,11 +96,34 @@ NERX_AVX2 inline __m256i Widen4(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t 
                                             static_cast<int>(p0)));
 }
 
+// Asks for the cache lines of one block of memory a few at a time, one share
+// per wavefront chunk, so that what the next band reads is on its way while
+// this band computes.
+struct Prefetcher {
+  uintptr_t at = 0, end = 0;
+  size_t perStep = 0;  // bytes per step, whole cache lines
+
+  void Start(const void* begin, size_t bytes, size_t steps) {
+    at = reinterpret_cast<uintptr_t>(begin) & ~uintptr_t{63};
+    end = reinterpret_cast<uintptr_t>(begin) + bytes;
+    const size_t lines = (end - at + 63) / 64;
+    perStep = steps == 0 ? lines * 64 : (lines + steps - 1) / steps * 64;
+  }
+  NERX_AVX2 void Step() {
+    if (at >= end) return;
+    const uintptr_t stop = end - at < perStep ? end : at + perStep;
+    for (; at < stop; at += 64) _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+  }
+};
+
 // Blurs rows y .. y + valid - 1 (valid <= kBand) of the frame. rowAt(i) gives
 // row i held to the last row, so rows of the band beyond the valid ones read
 // real pixels; what they compute only feeds rows further down, never stored.
-template <Scale kScale>
-NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t valid, uint32_t factor) {
+// Each finished run of pixels goes straight to out (see NoOutput for what it
+// is told), while it is still in registers or in the first-level cache.
+template <Scale kScale, bool kFull, typename Output>
+NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t valid, uint32_t factor,
+                        const Output& output) {
   const ptrdiff_t stride = static_cast<ptrdiff_t>(w) * 4;
   uint32_t* rowp[kBand + 2];  // rows y - 1 .. y + kBand
   for (size_t k = 0; k < kBand + 2; ++k) {
@@ -97,12 +132,25 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     rowp[k] = frame + r * w;
   }
   uint32_t** band = rowp + 1;  // band[-1] is the row above, band[kBand] the row below
+  const size_t chunks = (w - 1 - kFirstStep) / kStep;  // steps kFirstStep .. kFirstStep + 8 * chunks - 1
 
-  // Leading triangle: row k up to column kBand - 1 - k.
-  for (size_t k = 0; k < valid; ++k)
-    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, 1, kBand - 1 - k, factor);
+  // The rows the next band reads for the first time: its rows 1 .. kBand
+  // (its row 0 is this band's row below).
+  Prefetcher ahead;
+  if (y + kBand + 1 < rows) {
+    const size_t last = y + 2 * kBand < rows - 1 ? y + 2 * kBand : rows - 1;
+    ahead.Start(frame + (y + kBand + 1) * w, (last - y - kBand) * w * 4, chunks);
+  }
+  // A local copy, so that the compiler knows the frame stores leave it alone.
+  auto out = output.Band(y, valid, chunks);
+  const size_t outRows = out.rows;
 
-  const size_t chunks = (w - 1 - kBand) / kStep;  // steps t = kBand .. kBand + 8 * chunks - 1
+  // Leading triangle: row k up to column kFirstStep - 1 - kLag[k].
+  for (size_t k = 0; k < valid; ++k) {
+    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, 1, kFirstStep - 1 - kLag[k], factor);
+    if (k < outRows) out.Span(k, 1, kFirstStep - 1 - kLag[k]);
+  }
+
   const __m256i zero = _mm256_setzero_si256();
   const __m256i byteMask = _mm256_set1_epi16(0xFF);
   const __m256i low = _mm256_set1_epi16(static_cast<short>((factor & 0xFFFu) << 4));
@@ -110,29 +158,33 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
   const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i ones = _mm256_set1_epi8(1);
 
-  // The left neighbours of the first step: row k at column kBand - 1 - k.
-  size_t t0 = kBand;
-  __m256i even = Widen4(band[0][t0 - 1], band[2][t0 - 3], band[4][t0 - 5], band[6][t0 - 7]);
-  __m256i odd = Widen4(band[1][t0 - 2], band[3][t0 - 4], band[5][t0 - 6], band[7][t0 - 8]);
+  // The left neighbours of the first step: row k at column kFirstStep - 1 - kLag[k].
+  size_t t0 = kFirstStep;
+  __m256i even = Widen4(band[0][t0 - 1 - kLag[0]], band[2][t0 - 1 - kLag[2]], band[4][t0 - 1 - kLag[4]],
+                        band[6][t0 - 1 - kLag[6]]);
+  __m256i odd = Widen4(band[1][t0 - 1 - kLag[1]], band[3][t0 - 1 - kLag[3]], band[5][t0 - 1 - kLag[5]],
+                       band[7][t0 - 1 - kLag[7]]);
 
   for (size_t chunk = 0; chunk < chunks; ++chunk, t0 += kStep) {
+    ahead.Step();
+    out.Prefetch();
     // Not-yet-updated terms per row: the pixel, its right neighbour, the pixel
     // below; the first row also takes the finished row above. Bytes are
     // widened to 16 bits in the order 0 1 4 5 (lo) and 2 3 6 7 (hi) of the
     // chunk's columns; pairs (pixel, right), and (below, above) in the first
     // row, are summed by a multiply-add with ones on the interleaved bytes.
     __m256i lo[kBand], hi[kBand];
-    const __m256i* aboveAt = reinterpret_cast<const __m256i*>(band[-1] + t0);
 #pragma GCC unroll 8
     for (size_t k = 0; k < kBand; ++k) {
-      const uint32_t* at = band[k] + (t0 - k);
+      const uint32_t* at = band[k] + (t0 - kLag[k]);
       const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
       const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-      const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k + 1] + (t0 - k)));
+      const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k + 1] + (t0 - kLag[k])));
       lo[k] = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(cur, right), ones);
       hi[k] = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(cur, right), ones);
-      if (k == 0) {
-        const __m256i above = _mm256_loadu_si256(aboveAt);
+      if (k == 0 || k == kBand / 2) {
+        // The top row of each half: the finished row above, from memory.
+        const __m256i above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k - 1] + (t0 - kLag[k])));
         lo[k] = _mm256_add_epi16(lo[k], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(below, above), ones));
         hi[k] = _mm256_add_epi16(hi[k], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(below, above), ones));
       } else {
@@ -155,7 +207,7 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     // The recursion: left = this register one step ago, above = the other one.
 #pragma GCC unroll 8
     for (size_t j = 0; j < kStep; ++j) {
-      const __m256i sumEven = _mm256_add_epi16(_mm256_add_epi16(e[j], SlotUp(odd)), even);
+      const __m256i sumEven = _mm256_add_epi16(_mm256_add_epi16(e[j], even), AboveInLane(odd));
       const __m256i sumOdd = _mm256_add_epi16(_mm256_add_epi16(o[j], even), odd);
       even = ScaleSum<kScale>(sumEven, low, high, byteMask);
       odd = ScaleSum<kScale>(sumOdd, low, high, byteMask);
@@ -172,22 +224,26 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     constexpr size_t kLoAt[4] = {0, 1, 4, 5}, kHiAt[4] = {2, 3, 6, 7};
 #pragma GCC unroll 8
     for (size_t k = 0; k < kBand; ++k) {
-      if (k >= valid) break;
+      if (!kFull && k >= valid) break;
       const __m256i* reg = (k & 1) ? o : e;
-      __m256i* at = reinterpret_cast<__m256i*>(band[k] + (t0 - k));
+      __m256i* at = reinterpret_cast<__m256i*>(band[k] + (t0 - kLag[k]));
       const __m256i old = _mm256_loadu_si256(at);
       const __m256i bytes = _mm256_packus_epi16(reg[kLoAt[k >> 1]], reg[kHiAt[k >> 1]]);
-      _mm256_storeu_si256(at, _mm256_blendv_epi8(bytes, old, fourth));
+      const __m256i pixels = _mm256_blendv_epi8(bytes, old, fourth);
+      _mm256_storeu_si256(at, pixels);
+      if (kFull || k < outRows) out.Put8(k, t0 - kLag[k], pixels);
     }
   }
 
-  // Trailing trapezoid: row k from column t0 - k to the last inner column.
-  for (size_t k = 0; k < valid; ++k)
-    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, t0 - k, w - 2, factor);
+  // Trailing trapezoid: row k from column t0 - kLag[k] to the last inner column.
+  for (size_t k = 0; k < valid; ++k) {
+    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, t0 - kLag[k], w - 2, factor);
+    if (k < outRows) out.Span(k, t0 - kLag[k], w - 2);
+  }
 }
 
 // Narrowest frame the wavefront takes: one chunk of steps after the triangle.
-constexpr size_t kMinWidth = kBand + kStep + 1;
+constexpr size_t kMinWidth = kFirstStep + kStep + 1;
 
 bool WavefrontApplies(int32_t width, int32_t rows, int32_t tapA, int32_t tapB) {
   if (rows <= 2 || width < static_cast<int32_t>(kMinWidth)) return false;
@@ -195,152 +251,190 @@ bool WavefrontApplies(int32_t width, int32_t rows, int32_t tapA, int32_t tapB) {
   return (tapA == up && tapB == -up) || (tapA == -up && tapB == up);
 }
 
-// Runs the whole blur band by band; after each band afterBand(n) is told that
-// rows 0 .. n - 1 hold their final values.
-template <Scale kScale, typename AfterBand>
-NERX_AVX2 void BlurFrameScaled(uint32_t* frame, size_t w, size_t h, uint32_t factor, AfterBand& afterBand) {
-  for (size_t y = 1; y + 1 < h; y += kBand) {
+// Runs the whole blur band by band, handing every finished pixel to out.
+template <Scale kScale, typename Output>
+NERX_AVX2 void BlurFrameScaled(uint32_t* frame, size_t w, size_t h, uint32_t factor, const Output& out) {
+  out.FirstRow();
+  size_t y = 1;
+  // Whole bands whose rows all have output (rows up to h - 3).
+  for (; y + kBand + 2 <= h; y += kBand) BlurBand<kScale, true>(frame, w, h, y, kBand, factor, out);
+  for (; y + 1 < h; y += kBand) {
     const size_t valid = h - 1 - y < kBand ? h - 1 - y : kBand;
-    BlurBand<kScale>(frame, w, h, y, valid, factor);
-    afterBand(y + valid);
+    BlurBand<kScale, false>(frame, w, h, y, valid, factor, out);
   }
-  // Streaming stores of the copies are ordered before anything that follows.
-  _mm_sfence();
 }
 
-template <typename AfterBand>
-NERX_AVX2 void BlurFrameAvx2(uint32_t* frame, int32_t width, int32_t rows, int32_t factor, AfterBand& afterBand) {
+template <typename Output>
+NERX_AVX2 void BlurFrameAvx2(uint32_t* frame, int32_t width, int32_t rows, int32_t factor, const Output& out) {
   const size_t w = static_cast<uint32_t>(width);
   const size_t h = static_cast<uint32_t>(rows);
   const uint32_t f = static_cast<uint32_t>(factor);
   // 5 * 255 * 822 >> 12 is still 255: no mask is needed up to 822.
   if ((f & 0xFFFFFu) <= 822u)
-    BlurFrameScaled<Scale::kSmall>(frame, w, h, f & 0xFFFFFu, afterBand);
+    BlurFrameScaled<Scale::kSmall>(frame, w, h, f & 0xFFFFFu, out);
   else if ((f & 0xFFFFFu) < 4096u)
-    BlurFrameScaled<Scale::kMasked>(frame, w, h, f & 0xFFFFFu, afterBand);
+    BlurFrameScaled<Scale::kMasked>(frame, w, h, f & 0xFFFFFu, out);
   else
-    BlurFrameScaled<Scale::kGeneral>(frame, w, h, f, afterBand);
+    BlurFrameScaled<Scale::kGeneral>(frame, w, h, f, out);
 }
 
+// What the blur tells its output, as the plain blur's do-nothing form:
+// FirstRow() once before the first band (frame row 0 never changes), then per
+// band of rows y .. y + valid - 1 a Band(y, valid, chunks) whose `rows` says
+// how many of those rows, from the first, have output; for such a band row k,
+// in any order once its pixels are final: Span(k, c0, c1) for columns c0..c1
+// (none when c0 > c1) and Put8(k, c, pixels) for the eight pixels from column
+// c; Prefetch() once per chunk of the band.
 struct NoOutput {
-  void operator()(size_t) {}
+  struct InBand {
+    size_t rows = 0;
+    void Span(size_t, size_t, size_t) const {}
+    NERX_AVX2 void Put8(size_t, size_t, __m256i) const {}
+    void Prefetch() {}
+  };
+  void FirstRow() const {}
+  InBand Band(size_t, size_t, size_t) const { return {}; }
 };
 
-// Filtered copy: out row q = final frame row q - 1, AND or XOR mask.
+// Rows of a band that have output: frame rows up to h - 3.
+inline size_t OutputRows(size_t h, size_t y, size_t valid) { return h - 2 - y < valid ? h - 2 - y : valid; }
+
+// Filtered copy: out row r + 1 = final frame row r, AND or XOR mask, for rows
+// 0 .. h - 3. Each pixel is (pixel AND andMask) XOR xorMask.
 struct FilterOutput {
   const uint32_t* frame;
   uint32_t* out;
   size_t w, h;
-  bool useAnd;
-  uint32_t mask;
-  size_t next = 1;  // next out row to write
+  uint32_t andMask, xorMask;
 
-  NERX_AVX2 void operator()(size_t finalRows) {
-    const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
-    // Members in locals: the stores to out could otherwise alias them.
-    const uint32_t* const frameRows = frame;
-    uint32_t* const outRows = out;
-    const size_t w = this->w;
-    const bool useAnd = this->useAnd;
-    const uint32_t mask = this->mask;
-    const size_t end = finalRows < h - 2 ? finalRows : h - 2;  // last out row to write
-    size_t next = this->next;
-    for (; next <= end; ++next) {
-      const uint32_t* src = frameRows + (next - 1) * w;
-      uint32_t* dst = outRows + next * w;
-      size_t x = 1;
-      // Up to a 32-byte boundary of out, then streaming stores: out is only
-      // written here, so it need not pass through the cache.
-      for (; x + 1 < w && (reinterpret_cast<uintptr_t>(dst + x) & 31) != 0; ++x)
-        dst[x] = useAnd ? (src[x] & mask) : (src[x] ^ mask);
-      for (; x + 8 <= w - 1; x += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x),
-                            useAnd ? _mm256_and_si256(v, m) : _mm256_xor_si256(v, m));
-      }
-      for (; x + 1 < w; ++x) dst[x] = useAnd ? (src[x] & mask) : (src[x] ^ mask);
+  FilterOutput(const uint32_t* f, uint32_t* o, size_t width, size_t rows, int32_t mode, uint32_t mask)
+      : frame(f), out(o), w(width), h(rows), andMask(mode == 1 ? mask : ~0u), xorMask(mode == 1 ? 0u : mask) {}
+
+  static void Row(const uint32_t* s, uint32_t* d, size_t c0, size_t c1, uint32_t andMask, uint32_t xorMask) {
+    for (size_t c = c0; c <= c1; ++c) d[c] = (s[c] & andMask) ^ xorMask;
+  }
+  void FirstRow() const { Row(frame, out + w, 1, w - 2, andMask, xorMask); }
+
+  struct InBand {
+    size_t rows;
+    uint32_t andMask, xorMask;
+    __m256i andV, xorV;
+    const uint32_t* src[kBand];
+    uint32_t* dst[kBand];
+    void Span(size_t k, size_t c0, size_t c1) const { Row(src[k], dst[k], c0, c1, andMask, xorMask); }
+    NERX_AVX2 void Put8(size_t k, size_t c, __m256i pixels) const {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst[k] + c),
+                          _mm256_xor_si256(_mm256_and_si256(pixels, andV), xorV));
     }
-    this->next = next;
+    void Prefetch() {}
+  };
+  NERX_AVX2 InBand Band(size_t y, size_t valid, size_t) const {
+    InBand b;
+    b.rows = OutputRows(h, y, valid);
+    b.andMask = andMask;
+    b.xorMask = xorMask;
+    b.andV = _mm256_set1_epi32(static_cast<int>(andMask));
+    b.xorV = _mm256_set1_epi32(static_cast<int>(xorMask));
+    for (size_t k = 0; k < b.rows; ++k) {
+      b.src[k] = frame + (y + k) * w;
+      b.dst[k] = out + (y + k + 1) * w;
+    }
+    return b;
   }
 };
 
-// Desktop mix: out row r from final frame row r and desktop row r.
+// Desktop mix: out row r from final frame row r and desktop row r, for rows
+// 0 .. h - 3. The masked pixel is (pixel AND andMask) XOR xorMask: an unknown
+// mode repeats the previous value, which is black from the start.
 struct DesktopOutput {
   const uint32_t* frame;
   const uint8_t* desktopLastRow;
   uint32_t* out;
   size_t w, h;
-  int32_t mode;
-  uint32_t mask;
+  uint32_t andMask, xorMask;
   uint32_t weight;
-  size_t next = 0;  // next out row to write
 
-  uint32_t Masked(uint32_t pixel) const {
-    if (mode == 0) return pixel;
-    if (mode == 1) return pixel & mask;
-    if (mode == 2) return pixel ^ mask;
-    return 0;  // an unknown mode repeats the previous value, black from the start
-  }
+  DesktopOutput(const uint32_t* f, const uint8_t* d, uint32_t* o, size_t width, size_t rows, int32_t mode,
+                uint32_t mask, uint32_t frameWeight)
+      : frame(f),
+        desktopLastRow(d),
+        out(o),
+        w(width),
+        h(rows),
+        andMask(mode == 0 || mode == 2 ? ~0u : mode == 1 ? mask : 0u),
+        xorMask(mode == 2 ? mask : 0u),
+        weight(frameWeight) {}
 
-  NERX_AVX2 void operator()(size_t finalRows) {
-    const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wt = _mm256_set1_epi16(static_cast<short>(weight & 0xFFFFu));
-    // Bytes B, G, R of four pixels into four 32-bit lanes; the upper lane's
-    // load starts 8 bytes in, so its pixels sit 4 bytes further.
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                            4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
-    // Members in locals: the stores to out could otherwise alias them.
-    const uint32_t* const frameRows = frame;
-    uint32_t* const outRows = out;
-    const uint8_t* const deskLast = desktopLastRow;
-    const size_t w = this->w, h = this->h;
-    const int32_t mode = this->mode;
-    size_t next = this->next;
-    const size_t end = finalRows < h - 2 ? finalRows : h - 2;
-    for (; next < end; ++next) {
-      const size_t r = next;
-      const uint32_t* src = frameRows + r * w;
-      uint32_t* dst = outRows + r * w;
-      const uint8_t* desk = deskLast - r * w * 3;
-      auto mixOne = [&](size_t x) {
-        const uint32_t sv = Masked(src[x]);
-        const uint8_t* d = desk + x * 3;
-        const uint32_t dp = uint32_t{d[0]} | (uint32_t{d[1]} << 8) | (uint32_t{d[2]} << 16);
-        const uint32_t mixed = (dp << 8) + (((sv & 0xFFu) * weight) & 0xFF00u) +
-                               (((sv & 0xFF00u) * weight) & 0xFF0000u) + (((sv & 0xFF0000u) * weight) & 0xFF000000u);
-        dst[x] = mixed >> 8;
-      };
-      size_t x = 1;
-      // Up to a 32-byte boundary of out, then streaming stores (out is only
-      // written here).
-      for (; x + 1 < w && (reinterpret_cast<uintptr_t>(dst + x) & 31) != 0; ++x) mixOne(x);
-      for (; x + 8 <= w - 1; x += 8) {
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
-        if (mode == 1) {
-          s = _mm256_and_si256(s, m);
-        } else if (mode == 2) {
-          s = _mm256_xor_si256(s, m);
-        } else if (mode != 0) {
-          s = zero;
-        }
-        s = _mm256_and_si256(s, rgb);
-        // Per channel: bits 8..15 of channel * weight.
-        const __m256i termLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), wt), 8);
-        const __m256i termHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), wt), 8);
-        const __m256i terms = _mm256_packus_epi16(termLo, termHi);
-        const uint8_t* d = desk + x * 3;
-        const __m256i raw = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8)), 1);
-        const __m256i deskPixels = _mm256_shuffle_epi8(raw, spread);
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x),
-                            _mm256_and_si256(_mm256_add_epi32(deskPixels, terms), rgb));
-      }
-      for (; x + 1 < w; ++x) mixOne(x);
+  static void Row(const uint32_t* s, const uint8_t* d, uint32_t* o, size_t c0, size_t c1, uint32_t andMask,
+                  uint32_t xorMask, uint32_t weight) {
+    for (size_t c = c0; c <= c1; ++c) {
+      const uint32_t sv = (s[c] & andMask) ^ xorMask;
+      const uint8_t* dp = d + c * 3;
+      const uint32_t dv = uint32_t{dp[0]} | (uint32_t{dp[1]} << 8) | (uint32_t{dp[2]} << 16);
+      const uint32_t mixed = (dv << 8) + (((sv & 0xFFu) * weight) & 0xFF00u) + (((sv & 0xFF00u) * weight) & 0xFF0000u) +
+                             (((sv & 0xFF0000u) * weight) & 0xFF000000u);
+      o[c] = mixed >> 8;
     }
-    this->next = next;
+  }
+  void FirstRow() const { Row(frame, desktopLastRow, out, 1, w - 2, andMask, xorMask, weight); }
+
+  struct InBand {
+    size_t rows;
+    uint32_t andMask, xorMask, weight;
+    __m256i andV, xorV, weightV;
+    const uint32_t* src[kBand];
+    uint32_t* dst[kBand];
+    const uint8_t* desk[kBand];
+    Prefetcher ahead;  // desktop rows of the next band
+
+    void Span(size_t k, size_t c0, size_t c1) const {
+      Row(src[k], desk[k], dst[k], c0, c1, andMask, xorMask, weight);
+    }
+    NERX_AVX2 void Put8(size_t k, size_t c, __m256i pixels) const {
+      const __m256i s = _mm256_xor_si256(_mm256_and_si256(pixels, andV), xorV);
+      // Per channel, bits 8..15 of channel * weight, in the channel's own
+      // byte: blue and red from the low bytes of the 16-bit halves, green from
+      // the high one (its term already sits in bits 8..15). The fourth byte's
+      // term lands in the fourth byte only, which the last step drops.
+      const __m256i blueRed = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF));
+      const __m256i termsBR = _mm256_srli_epi16(_mm256_mullo_epi16(blueRed, weightV), 8);
+      const __m256i termsG = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), weightV),
+                                              _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+      const __m256i terms = _mm256_or_si256(termsBR, termsG);
+      // Bytes B, G, R of four pixels into four 32-bit lanes; the upper lane's
+      // load starts 8 bytes in, so its pixels sit 4 bytes further.
+      const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                              4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+      const uint8_t* d = desk[k] + c * 3;
+      const __m256i raw = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8)), 1);
+      const __m256i deskPixels = _mm256_shuffle_epi8(raw, spread);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst[k] + c),
+                          _mm256_and_si256(_mm256_add_epi32(deskPixels, terms), _mm256_set1_epi32(0x00FFFFFF)));
+    }
+    NERX_AVX2 void Prefetch() { ahead.Step(); }
+  };
+  NERX_AVX2 InBand Band(size_t y, size_t valid, size_t chunks) const {
+    InBand b;
+    b.rows = OutputRows(h, y, valid);
+    b.andMask = andMask;
+    b.xorMask = xorMask;
+    b.weight = weight;
+    b.andV = _mm256_set1_epi32(static_cast<int>(andMask));
+    b.xorV = _mm256_set1_epi32(static_cast<int>(xorMask));
+    b.weightV = _mm256_set1_epi16(static_cast<short>(weight & 0xFFFFu));
+    for (size_t k = 0; k < b.rows; ++k) {
+      b.src[k] = frame + (y + k) * w;
+      b.dst[k] = out + (y + k) * w;
+      b.desk[k] = desktopLastRow - (y + k) * w * 3;
+    }
+    // The next band's desktop rows lie just before these in memory.
+    if (y + kBand <= h - 3) {
+      const size_t last = y + 2 * kBand - 1 < h - 3 ? y + 2 * kBand - 1 : h - 3;
+      b.ahead.Start(desktopLastRow - last * w * 3, (last - y - kBand + 1) * w * 3, chunks);
+    }
+    return b;
   }
 };
 
@@ -370,7 +464,7 @@ void BlendPixel32FilterAvx2(uint32_t* frame, uint32_t* out, int32_t width, int32
     BlendPixel32FilterScalar(frame, out, width, rows, factor, tapA, tapB, mode, mask);
     return;
   }
-  FilterOutput copy{frame, out, static_cast<uint32_t>(width), static_cast<uint32_t>(rows), mode == 1, mask};
+  FilterOutput copy(frame, out, static_cast<uint32_t>(width), static_cast<uint32_t>(rows), mode, mask);
   BlurFrameAvx2(frame, width, rows, factor, copy);
 }
 
@@ -390,7 +484,7 @@ void BlendPixelDeskRGB32MaskAvx2(uint32_t* frame, const uint8_t* desktopLastRow,
                                   mask);
     return;
   }
-  DesktopOutput mix{frame, desktopLastRow, out, w, h, mode, mask, static_cast<uint32_t>(frameWeight)};
+  DesktopOutput mix(frame, desktopLastRow, out, w, h, mode, mask, static_cast<uint32_t>(frameWeight));
   BlurFrameAvx2(frame, width, rows, factor, mix);
 }
 

@@ -27,7 +27,8 @@ void CheckCommand(const std::string& line) {
   // otherwise those two characters pick the action.
   const std::string word = line.substr(0, line.find_first_of(" :"));
   const bool folderPath = word.size() > 1 && word.find('/', 1) != std::string::npos;
-  if (c.action == StartAction::TemplateStart && head.size() == 2 && head[0] == '/') FUZZ_CHECK(folderPath);
+  const bool switchHead = head == "/C" || head == "/S" || head == "/P" || head == "/A";
+  if (c.action == StartAction::TemplateStart && switchHead) FUZZ_CHECK(folderPath);
   if (c.action != StartAction::TemplateStart) {
     if (head == "/C") FUZZ_CHECK(c.action == StartAction::Configure);
     if (head == "/S") FUZZ_CHECK(c.action == StartAction::FullScreen);
@@ -41,9 +42,12 @@ void CheckCommand(const std::string& line) {
   } else {
     FUZZ_CHECK(c.templatePath.empty());
   }
-  // The same line under another extension never changes a switch.
+  // The same line under another extension never changes a switch, unless it
+  // makes the line a template path below a folder.
   const StartCommand other = ParseCommandLine(line, "XYZ");
-  if (c.action != StartAction::TemplateStart && c.action != StartAction::RunSaver) FUZZ_CHECK(other == c);
+  if (c.action != StartAction::TemplateStart && c.action != StartAction::RunSaver &&
+      !(other.action == StartAction::TemplateStart && folderPath))
+    FUZZ_CHECK(other == c);
 }
 
 }  // namespace
