@@ -7,8 +7,17 @@
 // divide and square root give the same bits in a lane as in a scalar register
 // (no fused multiply-add is ever formed, -ffp-contract=off), and the
 // truncating conversion gives INT32_MIN for NaN and out-of-range values like
-// TruncToInt. The points are then appended lane by lane in particle order,
-// first image before stereo image, so the plot list is the scalar form's list.
+// TruncToInt. Offsets, colours (gathered from the palette) and brightness are
+// computed for all eight lanes; the records are then stored in particle order,
+// first image before stereo image, the cursor moving past the visible ones
+// only, so the plot list is the scalar form's list.
+//
+// The frame is the slow part: the records land all over it. Unless the frame
+// could reach the particles, the attractors or the palette, the records are
+// plotted while later groups are still being computed, a fixed number of
+// records behind the cursor, each record's pixel fetched as it is appended;
+// records still go into the frame one at a time in list order, so every pixel
+// sees the same sequence of records as in the scalar form's final pass.
 #include "internal.h"
 #include "vector_paths.h"
 
@@ -19,6 +28,8 @@
 #include <cstring>
 
 #define NERX_AVX2 __attribute__((target("avx2")))
+#define NERX_INLINE inline __attribute__((always_inline))
+#define NERX_NOINLINE __attribute__((noinline))
 
 namespace nerxpix {
 
@@ -27,35 +38,43 @@ namespace {
 constexpr int32_t kParticleFloats = 8;   // x, y, z, vx, vy, vz, speed, previous speed
 constexpr int32_t kAttractorFloats = 4;  // x, y, z, strength
 constexpr int32_t kLanes = 8;
+// How many records ahead a frame pixel is fetched before its record is
+// plotted: the records land all over the frame, and waiting for each pixel in
+// turn would cost more than the rest of the kernel.
+constexpr uint32_t kAhead = 64;
+// How many bytes of particles ahead of the group being moved are fetched.
+constexpr uintptr_t kParticlesAhead = 2048;
 
-// PlotListAdd for a point already inside the canvas: the same record at the
-// same place, the same drop once the list is full, without the call; the
-// cursor stays in a register until the caller stores it back.
-inline void AppendInside(uint32_t& cursor, int32_t x, int32_t y, int32_t pitch, int32_t colour, int32_t brightness) {
+// PlotListAdd for a record already inside the canvas: the same record at the
+// same place, the same drop once the list is full; the cursor stays in a
+// register until the caller stores it back.
+NERX_INLINE void Append(uint32_t& cursor, int32_t offset, int32_t brightness, int32_t colour) {
   if (cursor >= kPlotListCapacity) return;
   PlotRecord& r = PlotList[cursor++];
-  r.offset = static_cast<int32_t>(static_cast<uint32_t>(y) * static_cast<uint32_t>(pitch) + static_cast<uint32_t>(x));
+  r.offset = offset;
   r.brightness = brightness;
   r.colour = colour;
 }
 
-// PlotBrightest with the frame pixels of later records fetched ahead: the
-// records land all over the frame, and waiting for each pixel in turn costs
-// more than the rest of the kernel.
+// One record of PlotBrightest.
+NERX_INLINE void PlotOne(uint32_t* origin, const PlotRecord& r) {
+  uint32_t* px = origin + r.offset;
+  const int32_t p = static_cast<int32_t>(*px);
+  const int32_t b = (p & 255) + ((p >> 8) & 255) + (p >> 16);
+  if (r.brightness > b) *px = static_cast<uint32_t>(r.colour);
+}
+
+NERX_INLINE void Prefetch(const uint32_t* origin, int32_t offset) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(origin) + static_cast<uintptr_t>(static_cast<int64_t>(offset) * 4);
+  __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+}
+
+// PlotBrightest with the pixels of later records fetched ahead.
 void PlotBrightestAhead(uint32_t* origin, uint32_t end) {
   if (end > kPlotListCapacity) end = kPlotListCapacity;
-  constexpr uint32_t kAhead = 48;
-  const uintptr_t base = reinterpret_cast<uintptr_t>(origin);
   for (uint32_t i = 0; i < end; ++i) {
-    if (i + kAhead < end)
-      __builtin_prefetch(reinterpret_cast<const void*>(base + static_cast<uintptr_t>(
-                                                                  static_cast<int64_t>(PlotList[i + kAhead].offset) * 4)),
-                         1);
-    const PlotRecord& r = PlotList[i];
-    uint32_t* px = origin + r.offset;
-    const int32_t p = static_cast<int32_t>(*px);
-    const int32_t b = (p & 255) + ((p >> 8) & 255) + (p >> 16);
-    if (r.brightness > b) *px = static_cast<uint32_t>(r.colour);
+    if (i + kAhead < end) Prefetch(origin, PlotList[i + kAhead].offset);
+    PlotOne(origin, PlotList[i]);
   }
 }
 
@@ -75,7 +94,7 @@ void DrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, co
 }
 
 // Eight rows of eight floats become eight columns (in place).
-NERX_AVX2 inline void Transpose8x8(__m256 r[8]) {
+NERX_AVX2 NERX_INLINE void Transpose8x8(__m256 r[8]) {
   const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
   const __m256 t1 = _mm256_unpackhi_ps(r[0], r[1]);
   const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]);
@@ -102,12 +121,12 @@ NERX_AVX2 inline void Transpose8x8(__m256 r[8]) {
   r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
-NERX_AVX2 inline __m256 Length(__m256 x, __m256 y, __m256 z) {
+NERX_AVX2 NERX_INLINE __m256 Length(__m256 x, __m256 y, __m256 z) {
   return _mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z)));
 }
 
 // x < limit, both taken as unsigned.
-NERX_AVX2 inline __m256i BelowUnsigned(__m256i x, uint32_t limit) {
+NERX_AVX2 NERX_INLINE __m256i BelowUnsigned(__m256i x, uint32_t limit) {
   const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(limit ^ 0x80000000u)), _mm256_xor_si256(x, bias));
 }
@@ -116,7 +135,8 @@ struct Frame {
   const float* attractors;
   int32_t attractorCount;
   int32_t hueSource, levelSource;
-  bool levelWrap, stereo;
+  bool levelWrap, needLength, needRadial;
+  int32_t pitch;
   float spread, mult, cx, cy, projScale, stereoSep;
   uint32_t hueBase, stereoBase, widthLimit, heightLimit;
   const uint32_t* palette;
@@ -127,7 +147,7 @@ struct Eight {
   __m256 x, y, z, vx, vy, vz, speed, previous;
 };
 
-NERX_AVX2 inline Eight LoadEight(const float* p) {
+NERX_AVX2 NERX_INLINE Eight LoadEight(const float* p) {
   __m256 r[8];
   for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(p + i * kParticleFloats);
   Transpose8x8(r);
@@ -137,7 +157,7 @@ NERX_AVX2 inline Eight LoadEight(const float* p) {
 // The pull of every attractor from the unmoved positions, on kBlocks groups
 // of eight at once (their chains of dependent operations interleave).
 template <int kBlocks>
-NERX_AVX2 inline void Pull(const Frame& fr, Eight* e) {
+NERX_AVX2 NERX_INLINE void Pull(const Frame& fr, Eight* e) {
   for (int32_t a = 0; a < fr.attractorCount; ++a) {
     const float* at = fr.attractors + a * kAttractorFloats;
     const __m256 ax = _mm256_set1_ps(at[0]), ay = _mm256_set1_ps(at[1]), az = _mm256_set1_ps(at[2]);
@@ -157,7 +177,7 @@ NERX_AVX2 inline void Pull(const Frame& fr, Eight* e) {
 }
 
 // The move and the new speeds; the first count particles go back to p.
-NERX_AVX2 inline void MoveAndStore(Eight& e, float* p, int32_t count) {
+NERX_AVX2 NERX_INLINE void MoveAndStore(Eight& e, float* p, int32_t count) {
   e.x = _mm256_add_ps(e.x, e.vx);
   e.y = _mm256_add_ps(e.y, e.vy);
   e.z = _mm256_add_ps(e.z, e.vz);
@@ -168,13 +188,20 @@ NERX_AVX2 inline void MoveAndStore(Eight& e, float* p, int32_t count) {
   for (int i = 0; i < count; ++i) _mm256_storeu_ps(p + i * kParticleFloats, r[i]);
 }
 
-// Projection and colour of eight moved particles (count of them real), their
-// points appended in particle order.
-NERX_AVX2 void Project(const Frame& fr, const Eight& e, int32_t count) {
-  const __m256 x = e.x, y = e.y, z = e.z, vx = e.vx, vy = e.vy, vz = e.vz, speed = e.speed, previous = e.previous;
-  // Projection.
+// The points of eight projected particles: both images' offsets and colours,
+// the brightness both share, and which lanes append a first and a stereo image.
+struct Points {
+  __m256i offsetA, offsetB, colourA, colourB, brightness;
+  uint32_t lanesA, lanesB;
+};
+
+// Projection and colour of eight moved particles, lanes outside laneMask
+// being padding.
+template <bool kStereo>
+NERX_AVX2 NERX_INLINE Points Project(const Frame& fr, const Eight& e, uint32_t laneMask) {
+  Points pts;
+  const __m256 x = e.x, y = e.y, z = e.z;
   const __m256 visibleZ = _mm256_cmp_ps(z, _mm256_setzero_ps(), _CMP_GT_OQ);
-  if (_mm256_movemask_ps(visibleZ) == 0) return;
   const __m256 s = _mm256_div_ps(_mm256_set1_ps(fr.projScale), z);
   const __m256 cx = _mm256_set1_ps(fr.cx);
   const __m256i sy = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(y, s), _mm256_set1_ps(fr.cy)));
@@ -182,24 +209,22 @@ NERX_AVX2 void Project(const Frame& fr, const Eight& e, int32_t count) {
   const __m256i visible = _mm256_and_si256(_mm256_castps_si256(visibleZ),
                                            _mm256_and_si256(BelowUnsigned(sy, fr.heightLimit),
                                                             BelowUnsigned(sx, fr.widthLimit)));
-  int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(visible)) & ((1 << count) - 1);
-  if (lanes == 0) return;
+  pts.lanesA = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(visible))) & laneMask;
+  pts.lanesB = 0;
+  if (pts.lanesA == 0) return pts;
 
   // Distance and radial speed only when a source asks for them.
-  const auto radialSource = [](int32_t source) { return source != 0 && source != 1 && source != 2; };
-  const bool needRadial = radialSource(fr.hueSource) || radialSource(fr.levelSource);
-  const bool needLength = needRadial || fr.hueSource == 0 || fr.levelSource == 0;
   __m256 length = _mm256_setzero_ps(), radial = _mm256_setzero_ps();
-  if (needLength) length = Length(x, y, z);
-  if (needRadial)
-    radial = _mm256_sub_ps(length, Length(_mm256_sub_ps(x, vx), _mm256_sub_ps(y, vy), _mm256_sub_ps(z, vz)));
-  const __m256 change = _mm256_sub_ps(speed, previous);
+  if (fr.needLength) length = Length(x, y, z);
+  if (fr.needRadial)
+    radial = _mm256_sub_ps(length, Length(_mm256_sub_ps(x, e.vx), _mm256_sub_ps(y, e.vy), _mm256_sub_ps(z, e.vz)));
+  const __m256 change = _mm256_sub_ps(e.speed, e.previous);
 
   __m256i hue;
   const __m256 spread = _mm256_set1_ps(fr.spread);
   switch (fr.hueSource) {
     case 0: hue = _mm256_cvttps_epi32(_mm256_mul_ps(length, spread)); break;
-    case 1: hue = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(fr.spread * 64.0f), speed)); break;
+    case 1: hue = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(fr.spread * 64.0f), e.speed)); break;
     case 2:
       hue = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(change, spread), _mm256_set1_ps(512.0f)));
       break;
@@ -209,7 +234,7 @@ NERX_AVX2 void Project(const Frame& fr, const Eight& e, int32_t count) {
   const __m256 mult = _mm256_set1_ps(fr.mult);
   switch (fr.levelSource) {
     case 0: level = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_mul_ps(length, mult), _mm256_set1_ps(64.0f))); break;
-    case 1: level = _mm256_cvttps_epi32(_mm256_mul_ps(mult, speed)); break;
+    case 1: level = _mm256_cvttps_epi32(_mm256_mul_ps(mult, e.speed)); break;
     case 2: level = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(change, mult), _mm256_set1_ps(8.0f))); break;
     default: level = _mm256_cvttps_epi32(_mm256_mul_ps(radial, mult)); break;
   }
@@ -219,42 +244,180 @@ NERX_AVX2 void Project(const Frame& fr, const Eight& e, int32_t count) {
     level = _mm256_max_epi32(_mm256_min_epi32(level, _mm256_set1_epi32(63)), _mm256_setzero_si256());
   }
 
-  alignas(32) int32_t sxs[kLanes], sys[kLanes], hues[kLanes], levels[kLanes], sx2s[kLanes];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(sxs), sx);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(sys), sy);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(hues), hue);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(levels), level);
-  int stereoLanes = 0;
-  if (fr.stereo) {
+  // Every lane's index is a row start plus a level of 0..63, inside the
+  // palette even for the lanes that are not drawn, so all eight are gathered.
+  const __m256i rowMask = _mm256_set1_epi32(0xFFC0);
+  const int* palette = reinterpret_cast<const int*>(fr.palette);
+  const __m256i indexA =
+      _mm256_add_epi32(_mm256_and_si256(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fr.hueBase)), hue), rowMask),
+                       level);
+  pts.colourA = _mm256_i32gather_epi32(palette, indexA, 4);
+  const __m256i byteMask = _mm256_set1_epi32(255);
+  pts.brightness = _mm256_add_epi32(
+      _mm256_add_epi32(_mm256_and_si256(pts.colourA, byteMask),
+                       _mm256_and_si256(_mm256_srli_epi32(pts.colourA, 8), byteMask)),
+      _mm256_and_si256(_mm256_srli_epi32(pts.colourA, 16), byteMask));
+  const __m256i rowOffset = _mm256_mullo_epi32(sy, _mm256_set1_epi32(fr.pitch));
+  pts.offsetA = _mm256_add_epi32(rowOffset, sx);
+
+  if constexpr (kStereo) {
     const __m256i sx2 = _mm256_cvttps_epi32(
         _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(x, _mm256_set1_ps(fr.stereoSep)), s), cx));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(sx2s), sx2);
-    stereoLanes = _mm256_movemask_ps(_mm256_castsi256_ps(BelowUnsigned(sx2, fr.widthLimit)));
+    pts.lanesB = pts.lanesA & static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(BelowUnsigned(sx2, fr.widthLimit))));
+    const __m256i indexB = _mm256_add_epi32(
+        _mm256_and_si256(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fr.stereoBase)), hue), rowMask), level);
+    pts.colourB = _mm256_i32gather_epi32(palette, indexB, 4);
+    pts.offsetB = _mm256_add_epi32(rowOffset, sx2);
+  } else {
+    pts.colourB = pts.colourA;
+    pts.offsetB = pts.offsetA;
   }
+  return pts;
+}
 
-  // Palette entries first, so their loads overlap; then the records in order.
-  uint32_t colours[kLanes], colours2[kLanes];
-  for (int bits = lanes; bits != 0; bits &= bits - 1) {
-    const int i = __builtin_ctz(static_cast<unsigned>(bits));
-    const uint32_t h = static_cast<uint32_t>(hues[i]);
-    const uint32_t l = static_cast<uint32_t>(levels[i]);
-    colours[i] = fr.palette[((fr.hueBase + h) & 0xFFC0u) + l];
-    if (stereoLanes & (1 << i)) colours2[i] = fr.palette[((fr.stereoBase + h) & 0xFFC0u) + l];
+// Eight records {offset, brightness, colour} of one image, two per register
+// (record i in the low half of r[i % 4] for i < 4, in the high half of
+// r[i % 4] for i >= 4), each followed by a fourth word of no meaning.
+struct Records {
+  __m256i r[4];
+};
+
+NERX_AVX2 NERX_INLINE Records Interleave(__m256i offset, __m256i brightness, __m256i colour) {
+  const __m256i ob0 = _mm256_unpacklo_epi32(offset, brightness);  // o0 b0 o1 b1 | o4 b4 o5 b5
+  const __m256i ob1 = _mm256_unpackhi_epi32(offset, brightness);  // o2 b2 o3 b3 | o6 b6 o7 b7
+  const __m256i cc0 = _mm256_unpacklo_epi32(colour, colour);       // c0 c0 c1 c1 | c4 c4 c5 c5
+  const __m256i cc1 = _mm256_unpackhi_epi32(colour, colour);
+  return Records{{_mm256_unpacklo_epi64(ob0, cc0), _mm256_unpackhi_epi64(ob0, cc0), _mm256_unpacklo_epi64(ob1, cc1),
+                  _mm256_unpackhi_epi64(ob1, cc1)}};
+}
+
+NERX_AVX2 NERX_INLINE __m128i RecordOf(const Records& rec, int i) {
+  return i < 4 ? _mm256_castsi256_si128(rec.r[i]) : _mm256_extracti128_si256(rec.r[i - 4], 1);
+}
+
+// Records from cursor on may take this many slots at most per group of eight
+// (two images each) plus the fourth word written past the last one.
+constexpr uint32_t kGroupSlots = 2 * kLanes + 1;
+
+// The group's records in particle order, first image before stereo image.
+// Every record is stored as 16 bytes at the cursor whether it is kept or not,
+// and the cursor moves on only past the kept ones: a later record overwrites
+// a dropped one and the extra word. Needs kGroupSlots free slots.
+template <bool kStereo>
+NERX_AVX2 NERX_INLINE uint32_t AppendFast(uint32_t cursor, const Points& pts) {
+  const Records a = Interleave(pts.offsetA, pts.brightness, pts.colourA);
+  Records b;
+  if constexpr (kStereo) b = Interleave(pts.offsetB, pts.brightness, pts.colourB);
+  char* list = reinterpret_cast<char*>(PlotList);
+#pragma GCC unroll 8
+  for (int i = 0; i < kLanes; ++i) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(list + size_t{cursor} * sizeof(PlotRecord)), RecordOf(a, i));
+    cursor += (pts.lanesA >> i) & 1u;
+    if constexpr (kStereo) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(list + size_t{cursor} * sizeof(PlotRecord)), RecordOf(b, i));
+      cursor += (pts.lanesB >> i) & 1u;
+    }
   }
+  return cursor;
+}
+
+// The same near the end of the list: one record at a time, the excess dropped.
+NERX_AVX2 NERX_NOINLINE uint32_t AppendNearFull(uint32_t cursor, const Points& pts) {
+  alignas(32) int32_t offsetA[kLanes], offsetB[kLanes], colourA[kLanes], colourB[kLanes], brightness[kLanes];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offsetA), pts.offsetA);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offsetB), pts.offsetB);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(colourA), pts.colourA);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(colourB), pts.colourB);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(brightness), pts.brightness);
+  for (int i = 0; i < kLanes; ++i) {
+    if ((pts.lanesA >> i) & 1u) Append(cursor, offsetA[i], brightness[i], colourA[i]);
+    if ((pts.lanesB >> i) & 1u) Append(cursor, offsetB[i], brightness[i], colourB[i]);
+  }
+  return cursor;
+}
+
+template <bool kStereo>
+NERX_AVX2 NERX_INLINE uint32_t AppendPoints(uint32_t cursor, const Points& pts) {
+  if (pts.lanesA == 0) return cursor;
+  if (cursor <= kPlotListCapacity - kGroupSlots) return AppendFast<kStereo>(cursor, pts);
+  return AppendNearFull(cursor, pts);
+}
+
+// Records [from, to) into the frame, brightest wins, each record's pixel
+// fetched kAhead records before it is needed; records up to ahead exist.
+NERX_INLINE void PlotRecords(uint32_t* origin, uint32_t from, uint32_t to, uint32_t ahead) {
+  for (uint32_t i = from; i < to; ++i) {
+    if (i + kAhead < ahead) Prefetch(origin, PlotList[i + kAhead].offset);
+    PlotOne(origin, PlotList[i]);
+  }
+}
+
+// All particles in groups of eight: pull, move, store, project, append; with
+// kPlotAlong the frame receives the records while later groups are computed,
+// kAhead records behind the cursor.
+template <bool kStereo, bool kPlotAlong>
+NERX_AVX2 void RunParticles(const Frame& fr, int32_t particleCount, float* particles, uint32_t* origin) {
   uint32_t cursor = PlotListCursor;
-  const int32_t pitch = PlotPitch;
-  for (; lanes != 0; lanes &= lanes - 1) {
-    const int i = __builtin_ctz(static_cast<unsigned>(lanes));
-    const int32_t brightness = BrightnessOf(colours[i]);
-    AppendInside(cursor, sxs[i], sys[i], pitch, static_cast<int32_t>(colours[i]), brightness);
-    if (stereoLanes & (1 << i)) AppendInside(cursor, sx2s[i], sys[i], pitch, static_cast<int32_t>(colours2[i]), brightness);
+  uint32_t plotted = 0;
+  const auto plotBehind = [&] {
+    if constexpr (kPlotAlong) {
+      if (cursor > kAhead) {
+        PlotRecords(origin, plotted, cursor - kAhead, cursor);
+        plotted = cursor - kAhead;
+      }
+    }
+  };
+  int32_t n = 0;
+  for (; n + 2 * kLanes <= particleCount; n += 2 * kLanes) {
+    float* p = particles + n * kParticleFloats;
+    // The particles stream through once; asking for them a few groups early
+    // keeps the loads from waiting while the frame's fetches are in flight.
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(p) + kParticlesAhead;
+    for (uintptr_t line = 0; line < 2 * kLanes * kParticleFloats * sizeof(float); line += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(ahead + line), 1);
+    Eight e[2] = {LoadEight(p), LoadEight(p + kLanes * kParticleFloats)};
+    Pull<2>(fr, e);
+    MoveAndStore(e[0], p, kLanes);
+    MoveAndStore(e[1], p + kLanes * kParticleFloats, kLanes);
+    cursor = AppendPoints<kStereo>(cursor, Project<kStereo>(fr, e[0], 0xFF));
+    cursor = AppendPoints<kStereo>(cursor, Project<kStereo>(fr, e[1], 0xFF));
+    plotBehind();
+  }
+  for (; n + kLanes <= particleCount; n += kLanes) {
+    float* p = particles + n * kParticleFloats;
+    Eight e = LoadEight(p);
+    Pull<1>(fr, &e);
+    MoveAndStore(e, p, kLanes);
+    cursor = AppendPoints<kStereo>(cursor, Project<kStereo>(fr, e, 0xFF));
+  }
+  if (n < particleCount) {
+    // The last few particles through a padded copy.
+    const int32_t rest = particleCount - n;
+    float block[kLanes * kParticleFloats] = {};
+    std::memcpy(block, particles + n * kParticleFloats, size_t(rest) * kParticleFloats * sizeof(float));
+    Eight e = LoadEight(block);
+    Pull<1>(fr, &e);
+    MoveAndStore(e, particles + n * kParticleFloats, rest);
+    cursor = AppendPoints<kStereo>(cursor, Project<kStereo>(fr, e, (1u << rest) - 1u));
   }
   PlotListCursor = cursor;
+  if constexpr (kPlotAlong) PlotRecords(origin, plotted, cursor, cursor);
 }
 
 bool Overlap(const void* a, size_t an, const void* b, size_t bn) {
   const uintptr_t pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
   return pa < pb + bn && pb < pa + an;
+}
+
+// Bytes of the frame from origin that records can reach: offsets y * pitch + x
+// for x and y below the limits. 0 when no record can pass the bounds test;
+// SIZE_MAX when the offsets may wrap or run backwards.
+size_t PlotReach(int32_t pitch, uint32_t widthLimit, uint32_t heightLimit) {
+  if (widthLimit == 0 || heightLimit == 0) return 0;
+  if (widthLimit > 0x7FFFFFFFu || heightLimit > 0x7FFFFFFFu || pitch < 0) return SIZE_MAX;
+  const int64_t last = int64_t(heightLimit - 1) * pitch + int64_t(widthLimit - 1);
+  if (last > INT32_MAX) return SIZE_MAX;
+  return size_t(last + 1) * sizeof(uint32_t);
 }
 
 }  // namespace
@@ -286,7 +449,11 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
   fr.hueSource = hueSource;
   fr.levelSource = levelSource;
   fr.levelWrap = levelWrap == 1;
-  fr.stereo = stereoOn == 1;
+  // Distance and radial speed only when a source asks for them.
+  const auto radialSource = [](int32_t source) { return source != 0 && source != 1 && source != 2; };
+  fr.needRadial = radialSource(hueSource) || radialSource(levelSource);
+  fr.needLength = fr.needRadial || hueSource == 0 || levelSource == 0;
+  fr.pitch = pitch;
   fr.spread = static_cast<float>(hueSpread);
   fr.mult = static_cast<float>(brightMult);
   fr.cx = static_cast<float>(centreX);
@@ -299,35 +466,23 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
   fr.heightLimit = static_cast<uint32_t>(PlotHeightLimit);
   fr.palette = palette;
 
-  int32_t n = 0;
-  for (; n + 2 * kLanes <= particleCount; n += 2 * kLanes) {
-    float* p = particles + n * kParticleFloats;
-    Eight e[2] = {LoadEight(p), LoadEight(p + kLanes * kParticleFloats)};
-    Pull<2>(fr, e);
-    MoveAndStore(e[0], p, kLanes);
-    MoveAndStore(e[1], p + kLanes * kParticleFloats, kLanes);
-    Project(fr, e[0], kLanes);
-    Project(fr, e[1], kLanes);
+  uint32_t* origin = frame + (2 * static_cast<int64_t>(pitch) + 1);
+  // The scalar form writes the frame only after every particle has moved and
+  // been coloured; plotting along the way is the same while the frame cannot
+  // reach the particles, the attractors or the palette.
+  const size_t reach = PlotReach(pitch, fr.widthLimit, fr.heightLimit);
+  const bool plotAlong = reach != SIZE_MAX && !Overlap(origin, reach, particles, particleBytes) &&
+                         !Overlap(origin, reach, attractors, attractorBytes) &&
+                         !Overlap(origin, reach, palette, size_t{65536} * 4);
+  const bool stereo = stereoOn == 1;
+  if (plotAlong) {
+    if (stereo) RunParticles<true, true>(fr, particleCount, particles, origin);
+    else RunParticles<false, true>(fr, particleCount, particles, origin);
+  } else {
+    if (stereo) RunParticles<true, false>(fr, particleCount, particles, origin);
+    else RunParticles<false, false>(fr, particleCount, particles, origin);
+    PlotBrightestAhead(origin, PlotListCursor);
   }
-  for (; n + kLanes <= particleCount; n += kLanes) {
-    float* p = particles + n * kParticleFloats;
-    Eight e = LoadEight(p);
-    Pull<1>(fr, &e);
-    MoveAndStore(e, p, kLanes);
-    Project(fr, e, kLanes);
-  }
-  if (n < particleCount) {
-    // The last few particles through a padded copy.
-    const int32_t rest = particleCount - n;
-    float block[kLanes * kParticleFloats] = {};
-    std::memcpy(block, particles + n * kParticleFloats, size_t(rest) * kParticleFloats * sizeof(float));
-    Eight e = LoadEight(block);
-    Pull<1>(fr, &e);
-    MoveAndStore(e, particles + n * kParticleFloats, rest);
-    Project(fr, e, rest);
-  }
-
-  PlotBrightestAhead(frame + (2 * static_cast<int64_t>(pitch) + 1), PlotListCursor);
 }
 
 }  // namespace nerxpix

@@ -144,4 +144,113 @@ TEST(VeltraneVector, AttractorsInsideTheParticleArrayFollowTheScalarOrder) {
   EXPECT_EQ(scalar.frame, vector.frame);
 }
 
+// Both forms on copies of the same arguments; the particles, the plot list and
+// the frame must agree to the bit.
+struct Call {
+  int32_t centreX, centreY, widthBound, pitch, heightBound;
+  int32_t attractorCount, particleCount;
+  int32_t hueSource, levelSource, levelWrap;
+  float projScale;
+  int32_t glow, stereo;
+  float stereoSep;
+};
+
+void ExpectSameAsScalar(const Call& c, const std::vector<uint32_t>& frame, const std::vector<uint32_t>& palette,
+                        const std::vector<float>& attractors, const std::vector<float>& particles,
+                        const std::string& what) {
+  struct Result {
+    std::vector<uint32_t> frame;
+    std::vector<float> particles;
+    std::vector<nerxpix::PlotRecord> list;
+  };
+  const auto run = [&](bool vector) {
+    Result r{frame, particles, {}};
+    (vector ? nerxpix::SetBrightVeltraneAvx2 : nerxpix::SetBrightVeltraneScalar)(
+        c.centreX, c.centreY, c.widthBound, c.pitch, c.heightBound, r.frame.data(), palette.data(), c.attractorCount,
+        attractors.data(), c.particleCount, r.particles.data(), 300, 37, 900, c.hueSource, c.levelSource,
+        c.levelWrap, c.projScale, c.glow, c.stereo, 45, c.stereoSep);
+    r.list = PlotListNow();
+    return r;
+  };
+  const Result scalar = run(false), vector = run(true);
+  EXPECT_EQ(std::memcmp(scalar.particles.data(), vector.particles.data(), particles.size() * 4), 0) << what;
+  EXPECT_TRUE(SameRecords(scalar.list, vector.list)) << what;
+  EXPECT_EQ(scalar.frame, vector.frame) << what;
+}
+
+TEST(VeltraneVector, ListFillingUpPartWayThroughAGroupDropsTheSameRecords) {
+  // Every particle in view with both images: 2 records each, so the list of
+  // 200,000 fills while the last groups are appended. The glow dots in front
+  // move the point where it fills to different lanes of a group.
+  if (!nerxpix::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this machine";
+  const int kW = 640, kH = 480, count = 100003;
+  uint32_t seed = 11;
+  std::vector<uint32_t> palette(65536), frame(size_t(kW) * kH);
+  for (uint32_t& c : palette) c = Next(seed) & 0x00FFFFFFu;
+  for (uint32_t& p : frame) p = Next(seed) & 0x003F3F3Fu;
+  const std::vector<float> attractors = {0.0f, 0.0f, 50.0f, 0.0001f, 0.3f, -0.2f, 40.0f, 0.0002f, 0.0f};
+  std::vector<float> particles;
+  for (int n = 0; n < count; ++n)
+    particles.insert(particles.end(), {Uniform(seed, -0.5f, 0.5f), Uniform(seed, -0.5f, 0.5f),
+                                       Uniform(seed, 1.0f, 2.0f), 0.0f, 0.0f, 0.0f, 0.01f, 0.01f});
+  particles.resize(particles.size() + 8);
+  for (int glow : {0, 1, 3, 9}) {
+    const Call c{kW / 2, kH / 2, kW - 1, kW, kH - 2, 2, count, 0, 1, 1, 200.0f, glow, 1, 0.01f};
+    ExpectSameAsScalar(c, frame, palette, attractors, particles, "glow " + std::to_string(glow));
+    EXPECT_EQ(nerxpix::PlotListCursor, nerxpix::kPlotListCapacity);
+  }
+}
+
+TEST(VeltraneVector, PointsAtTheCanvasEdgesAreKeptOrDroppedAsInTheScalarForm) {
+  // No pull (strength 0) and no velocity: every particle stays where it is
+  // and, with z = 1 and scale 1, lands at (centre + x, centre + y) truncated.
+  // The columns and rows run from just outside one edge to just outside the
+  // other, and the stereo image, one column to the left, falls off the left
+  // edge where the first image is still in column 0.
+  if (!nerxpix::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this machine";
+  const int kW = 37, kH = 23;  // limits: x < 36, y < 21
+  uint32_t seed = 3;
+  std::vector<uint32_t> palette(65536), frame(size_t(kW) * (kH + 2));
+  for (uint32_t& c : palette) c = Next(seed) & 0x00FFFFFFu;
+  for (uint32_t& p : frame) p = Next(seed) & 0x001F1F1Fu;
+  const std::vector<float> attractors = {100.0f, 100.0f, 100.0f, 0.0f, 0.0f};
+  const float xs[] = {-2.0f, -1.5f, -1.0f, -0.5f, 0.0f, 0.5f, 0.99f, 1.0f, 17.0f, 34.5f, 35.0f, 35.99f, 36.0f, 37.0f};
+  const float ys[] = {-1.0f, -0.25f, 0.0f, 10.0f, 20.0f, 20.9f, 21.0f, 22.0f};
+  std::vector<float> particles;
+  for (float y : ys)
+    for (float x : xs) particles.insert(particles.end(), {x, y, 1.0f, 0.0f, 0.0f, 0.0f, 0.02f, 0.01f});
+  const int count = static_cast<int>(particles.size() / 8);
+  particles.resize(particles.size() + 8);
+  for (int stereo : {0, 1}) {
+    for (int levelSource : {1, 2}) {
+      const Call c{0, 0, kW - 1, kW, kH - 2, 1, count, 1, levelSource, 0, 1.0f, 0, stereo, 1.0f};
+      ExpectSameAsScalar(c, frame, palette, attractors, particles,
+                         "stereo " + std::to_string(stereo) + ", level source " + std::to_string(levelSource));
+    }
+  }
+}
+
+TEST(VeltraneVector, FrameOverlappingTheParticlesIsWrittenAfterEveryParticleMoved) {
+  // The particles fill rows 10 to 47 of the frame's memory, where most points
+  // land: plotting a point may change a particle not yet moved, so the frame
+  // is written only after the last one.
+  if (!nerxpix::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this machine";
+  const int kW = 64, kH = 64, count = 300;
+  Scene s = MakeScene(count, 3, 21);
+  std::vector<uint32_t> buffer(size_t(kW) * kH);
+  uint32_t seed = 8;
+  for (uint32_t& p : buffer) p = Next(seed) & 0x000F0F0Fu;
+  const size_t at = size_t(kW) * 10;
+  std::vector<uint32_t> frames[2];
+  for (bool vector : {false, true}) {
+    std::vector<uint32_t>& frame = frames[vector];
+    frame = buffer;
+    std::memcpy(frame.data() + at, s.particles.data(), s.particles.size() * 4);
+    auto run = vector ? nerxpix::SetBrightVeltraneAvx2 : nerxpix::SetBrightVeltraneScalar;
+    run(kW / 2, kH / 2, kW - 1, kW, kH - 2, frame.data(), s.palette.data(), 3, s.attractors.data(), count,
+        reinterpret_cast<float*>(frame.data() + at), 1000, 37, 900, 0, 1, 1, 30.0f, 4, 1, 45, 0.05f);
+  }
+  EXPECT_EQ(frames[0], frames[1]);
+}
+
 }  // namespace
