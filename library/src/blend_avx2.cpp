@@ -363,8 +363,9 @@ struct FilterOutput {
 // Desktop mix: out row r from final frame row r and desktop row r, for rows
 // 0 .. h - 3. The masked pixel is (pixel AND andMask) XOR xorMask: an unknown
 // mode repeats the previous value, which is black from the start.
-// kByteWeight: the weight is 0..255, as the program passes it.
-template <bool kByteWeight>
+// kByteWeight: the weight is 0..255, as the program passes it; kPlain: mode 0,
+// the frame pixel as it is.
+template <bool kByteWeight, bool kPlain>
 struct DesktopOutput {
   const uint32_t* frame;
   const uint8_t* desktopLastRow;
@@ -418,7 +419,7 @@ struct DesktopOutput {
       Row(src[k], desk[k], dst[k], c, c1, andMask, xorMask, weight);
     }
     NERX_AVX2 void Put8(size_t k, size_t c, __m256i pixels) const {
-      const __m256i s = _mm256_xor_si256(_mm256_and_si256(pixels, andV), xorV);
+      const __m256i s = kPlain ? pixels : _mm256_xor_si256(_mm256_and_si256(pixels, andV), xorV);
       // Per channel, bits 8..15 of channel * weight, in the channel's own
       // byte. The fourth byte's term lands in the fourth byte only, which the
       // last step drops.
@@ -538,11 +539,14 @@ void BlendPixelDeskRGB32MaskAvx2(uint32_t* frame, const uint8_t* desktopLastRow,
     return;
   }
   const uint32_t weight = static_cast<uint32_t>(frameWeight);
-  if (weight <= 255) {
-    DesktopOutput<true> mix(frame, desktopLastRow, out, w, h, mode, mask, weight);
+  if (weight <= 255 && mode == 0) {
+    DesktopOutput<true, true> mix(frame, desktopLastRow, out, w, h, mode, mask, weight);
+    BlurFrameAvx2(frame, width, rows, factor, mix);
+  } else if (weight <= 255) {
+    DesktopOutput<true, false> mix(frame, desktopLastRow, out, w, h, mode, mask, weight);
     BlurFrameAvx2(frame, width, rows, factor, mix);
   } else {
-    DesktopOutput<false> mix(frame, desktopLastRow, out, w, h, mode, mask, weight);
+    DesktopOutput<false, false> mix(frame, desktopLastRow, out, w, h, mode, mask, weight);
     BlurFrameAvx2(frame, width, rows, factor, mix);
   }
 }
