@@ -13,8 +13,8 @@
 // The bytes that are not yet updated (the pixel itself, its right neighbour,
 // the pixel below) are summed row by row from plain loads, then turned into
 // step order by a transpose. The short triangles at both ends of a band, where
-// some rows of the wavefront would be outside the row, run in scalar code in
-// the reference's order. The filtered or desktop-mixed copy of a pixel is
+// some rows of the wavefront would be outside the row, run one pixel at a
+// time in the reference's order, the pixel's channels side by side. The filtered or desktop-mixed copy of a pixel is
 // written in the same pass, a few chunks after the pixel is final, while it
 // is still in the first-level cache.
 //
@@ -54,22 +54,6 @@ constexpr size_t kFirstStep = kLag[kBand - 1] + 1;
 // same cache sets, more than the cache has ways.
 constexpr size_t kOutDelay = 48;
 
-// Columns c0..c1 of one row in the reference's order, keeping each channel of
-// the left neighbour in a register. stride: bytes from a byte to the one below.
-inline void BlurSegment(uint8_t* row, ptrdiff_t stride, size_t c0, size_t c1, uint32_t factor) {
-  if (c0 > c1) return;
-  uint8_t* p = row + c0 * 4;
-  uint32_t left0 = p[-4], left1 = p[-3], left2 = p[-2];
-  for (size_t c = c0; c <= c1; ++c, p += 4) {
-    left0 = static_cast<uint8_t>(((uint32_t{p[-stride]} + p[stride] + left0 + p[4] + p[0]) * factor) >> 12);
-    p[0] = static_cast<uint8_t>(left0);
-    left1 = static_cast<uint8_t>(((uint32_t{p[1 - stride]} + p[1 + stride] + left1 + p[5] + p[1]) * factor) >> 12);
-    p[1] = static_cast<uint8_t>(left1);
-    left2 = static_cast<uint8_t>(((uint32_t{p[2 - stride]} + p[2 + stride] + left2 + p[6] + p[2]) * factor) >> 12);
-    p[2] = static_cast<uint8_t>(left2);
-  }
-}
-
 // Which multiply the factor needs (see the file comment).
 enum class Scale { kSmall, kMasked, kGeneral };
 
@@ -79,6 +63,35 @@ NERX_AVX2 inline __m256i ScaleSum(__m256i sum, __m256i low, __m256i high, __m256
   if constexpr (kScale == Scale::kGeneral) r = _mm256_add_epi16(r, _mm256_mullo_epi16(sum, high));
   if constexpr (kScale != Scale::kSmall) r = _mm256_and_si256(r, byteMask);
   return r;
+}
+
+// Columns c0..c1 of one row in the reference's order, one pixel at a time:
+// its channels as 16-bit lanes, the left neighbour kept in a register (the
+// fourth lane carries junk that never reaches a stored byte). w: pixels from a
+// pixel to the one below.
+template <Scale kScale>
+NERX_AVX2 inline void BlurSegment(uint32_t* row, size_t w, size_t c0, size_t c1, uint32_t factor) {
+  if (c0 > c1) return;
+  const __m128i low = _mm_set1_epi16(static_cast<short>((factor & 0xFFFu) << 4));
+  const __m128i high = _mm_set1_epi16(static_cast<short>((factor >> 12) & 0xFFu));
+  const __m128i byteMask = _mm_set1_epi16(0xFF);
+  const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  uint32_t* p = row + c0;
+  __m128i left = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(static_cast<int>(p[-1])));
+  for (size_t c = c0; c <= c1; ++c, ++p) {
+    // The pixel and its right neighbour, the pixel above and the one below.
+    const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i upDown = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p[-static_cast<ptrdiff_t>(w)])),
+                                              _mm_cvtsi32_si128(static_cast<int>(p[w])));
+    const __m128i pairs = _mm_add_epi16(_mm_cvtepu8_epi16(raw), _mm_cvtepu8_epi16(upDown));
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(pairs, _mm_bsrli_si128(pairs, 8)), left);
+    __m128i r = _mm_mulhi_epu16(sum, low);
+    if constexpr (kScale == Scale::kGeneral) r = _mm_add_epi16(r, _mm_mullo_epi16(sum, high));
+    if constexpr (kScale != Scale::kSmall) r = _mm_and_si128(r, byteMask);
+    left = r;
+    const __m128i bytes = _mm_blendv_epi8(_mm_packus_epi16(r, r), raw, fourth);
+    p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+  }
 }
 
 // Four rows of four 64-bit elements become four columns.
@@ -131,7 +144,6 @@ struct Prefetcher {
 template <Scale kScale, bool kFull, typename Output>
 NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t valid, uint32_t factor,
                         const Output& output) {
-  const ptrdiff_t stride = static_cast<ptrdiff_t>(w) * 4;
   uint32_t* rowp[kBand + 2];  // rows y - 1 .. y + kBand
   for (size_t k = 0; k < kBand + 2; ++k) {
     size_t r = y + k - 1;
@@ -154,7 +166,7 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
 
   // Leading triangle: row k up to column kFirstStep - 1 - kLag[k].
   for (size_t k = 0; k < valid; ++k) {
-    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, 1, kFirstStep - 1 - kLag[k], factor);
+    BlurSegment<kScale>(band[k], w, 1, kFirstStep - 1 - kLag[k], factor);
     if (k < outRows) out.Span(k, 1, kFirstStep - 1 - kLag[k]);
   }
 
@@ -247,7 +259,7 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
 
   // Trailing trapezoid: row k from column t0 - kLag[k] to the last inner column.
   for (size_t k = 0; k < valid; ++k) {
-    BlurSegment(reinterpret_cast<uint8_t*>(band[k]), stride, t0 - kLag[k], w - 2, factor);
+    BlurSegment<kScale>(band[k], w, t0 - kLag[k], w - 2, factor);
     if (k < outRows) out.Span(k, t0 - kLag[k] - (kOutDelay < kStep * chunks ? kOutDelay : kStep * chunks), w - 2);
   }
 }
