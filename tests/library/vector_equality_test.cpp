@@ -66,12 +66,15 @@ struct Size {
 };
 
 // Widths around the narrowest frame the wavefront takes (33: its leading
-// triangle, one chunk of 8 columns and the edge) and one chunk more, heights
-// around its bands of 8 rows (a last band with every row copied, one row
-// short of that, or a few rows), and the degenerate frames.
+// triangle, one chunk of 8 columns and the edge) and one chunk more, around
+// the first chunk whose copies the band writes itself rather than its end
+// (73 and 81, the copies trailing the blur by 48 columns), heights around its
+// bands of 8 rows (a last band with every row copied, one row short of that,
+// or a few rows), and the degenerate frames.
 constexpr Size kSizes[] = {{1, 1},   {2, 9},   {9, 2},   {3, 3},   {16, 5},  {17, 3},  {17, 10}, {18, 11},
                            {24, 9},  {25, 18}, {31, 19}, {32, 10}, {33, 11}, {33, 12}, {34, 10}, {40, 26},
-                           {41, 18}, {42, 19}, {49, 12}, {64, 7},  {97, 37}, {130, 65}, {257, 23}};
+                           {41, 18}, {42, 19}, {49, 12}, {64, 7},  {73, 10}, {81, 12}, {97, 37}, {130, 65},
+                           {257, 23}};
 constexpr int32_t kFactors[] = {0, 720, 800, 819, 820, 822, 823, 1000, 4095, 4096, 5000, 0x12345, -1};
 
 std::string Describe(Size s, int32_t factor, int extra = 0) {
