@@ -139,8 +139,8 @@ struct Prefetcher {
 // Blurs rows y .. y + valid - 1 (valid <= kBand) of the frame. rowAt(i) gives
 // row i held to the last row, so rows of the band beyond the valid ones read
 // real pixels; what they compute only feeds rows further down, never stored.
-// Each finished run of pixels goes straight to out (see NoOutput for what it
-// is told), while it is still in registers or in the first-level cache.
+// The finished pixels go to out in the same pass (see NoOutput for what it is
+// told), kOutDelay columns behind the blur, from the first-level cache.
 template <Scale kScale, bool kFull, typename Output>
 NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t valid, uint32_t factor,
                         const Output& output) {
