@@ -150,7 +150,7 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
     if (r > rows - 1) r = rows - 1;
     rowp[k] = frame + r * w;
   }
-  uint32_t** band = rowp + 1;  // band[-1] is the row above, band[kBand] the row below
+  uint32_t** band = rowp + 1;  // rowp[k] is the row above band[k]; band[kBand] is the row below
   const size_t chunks = (w - 1 - kFirstStep) / kStep;  // steps kFirstStep .. kFirstStep + 8 * chunks - 1
 
   // The rows the next band reads for the first time: its rows 1 .. kBand
@@ -203,7 +203,7 @@ NERX_AVX2 void BlurBand(uint32_t* frame, size_t w, size_t rows, size_t y, size_t
       hi[k] = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(cur, right), ones);
       if (k == 0 || k == kBand / 2) {
         // The top row of each half: the finished row above, from memory.
-        const __m256i above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(band[k - 1] + (t0 - kLag[k])));
+        const __m256i above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowp[k] + (t0 - kLag[k])));
         lo[k] = _mm256_add_epi16(lo[k], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(below, above), ones));
         hi[k] = _mm256_add_epi16(hi[k], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(below, above), ones));
       } else {
