@@ -47,11 +47,6 @@ void BlurFrame(uint32_t* frame, int32_t width, int32_t rows, int32_t factor, int
   }
 }
 
-// A desktop pixel, bytes blue, green, red, as 0x00RRGGBB.
-inline uint32_t ReadBgr(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
-}
-
 }  // namespace
 
 void BlendPixelRGB32Scalar(uint32_t* frame, int32_t width, int32_t rows, int32_t factor, int32_t tapA,
@@ -90,13 +85,7 @@ void BlendPixelDeskRGB32MaskScalar(uint32_t* frame, const uint8_t* desktopLastRo
     }
     // The desktop image is bottom-up: its top row on screen is the last row in
     // memory, and row r lies r rows before it.
-    const uint32_t d = ReadBgr(desktopLastRow - r * w * 3 + x * 3);
-    // Each channel times the weight, kept in the byte above it, then all
-    // shifted down together. Sums are not clamped: a channel above 255
-    // carries into the next one, and red wraps.
-    const uint32_t mixed = (d << 8) + (((s & 0xFFu) * weight) & 0xFF00u) + (((s & 0xFF00u) * weight) & 0xFF0000u) +
-                           (((s & 0xFF0000u) * weight) & 0xFF000000u);
-    out[r * w + x] = mixed >> 8;
+    out[r * w + x] = DesktopMixPixel(s, desktopLastRow - r * w * 3 + x * 3, weight);
   });
 }
 

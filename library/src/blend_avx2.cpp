@@ -14,9 +14,10 @@
 // the pixel below) are summed row by row from plain loads, then turned into
 // step order by a transpose. The short triangles at both ends of a band, where
 // some rows of the wavefront would be outside the row, run one pixel at a
-// time in the reference's order, the pixel's channels side by side. The filtered or desktop-mixed copy of a pixel is
-// written in the same pass, a few chunks after the pixel is final, while it
-// is still in the first-level cache.
+// time in the reference's order, the pixel's channels side by side. The
+// filtered or desktop-mixed copy of a pixel is written in the same pass, a
+// few chunks after the pixel is final, while it is still in the first-level
+// cache.
 //
 // Sum and product are the reference's integer arithmetic: only bits 12..19 of
 // sum * factor survive, and sum < 2^11, so for factors below 4096
@@ -136,9 +137,8 @@ struct Prefetcher {
   }
 };
 
-// Blurs rows y .. y + valid - 1 (valid <= kBand) of the frame. rowAt(i) gives
-// row i held to the last row, so rows of the band beyond the valid ones read
-// real pixels; what they compute only feeds rows further down, never stored.
+// Blurs rows y .. y + valid - 1 (valid <= kBand) of the frame. Rows of the
+// band beyond the frame are held to its last row, so they read real pixels; what they compute only feeds rows further down, never stored.
 // The finished pixels go to out in the same pass (see NoOutput for what it is
 // told), kOutDelay columns behind the blur, from the first-level cache.
 template <Scale kScale, bool kFull, typename Output>
@@ -399,14 +399,7 @@ struct DesktopOutput {
 
   static void Row(const uint32_t* s, const uint8_t* d, uint32_t* o, size_t c0, size_t c1, uint32_t andMask,
                   uint32_t xorMask, uint32_t weight) {
-    for (size_t c = c0; c <= c1; ++c) {
-      const uint32_t sv = (s[c] & andMask) ^ xorMask;
-      const uint8_t* dp = d + c * 3;
-      const uint32_t dv = uint32_t{dp[0]} | (uint32_t{dp[1]} << 8) | (uint32_t{dp[2]} << 16);
-      const uint32_t mixed = (dv << 8) + (((sv & 0xFFu) * weight) & 0xFF00u) + (((sv & 0xFF00u) * weight) & 0xFF0000u) +
-                             (((sv & 0xFF0000u) * weight) & 0xFF000000u);
-      o[c] = mixed >> 8;
-    }
+    for (size_t c = c0; c <= c1; ++c) o[c] = DesktopMixPixel((s[c] & andMask) ^ xorMask, d + c * 3, weight);
   }
   NERX_AVX2 void FirstRow() const {
     const InBand row0 = Band(0, 1, 0);
@@ -504,12 +497,6 @@ struct DesktopOutput {
   }
 };
 
-// [a, a + an) and [b, b + bn), in bytes, share a byte.
-bool Overlap(const void* a, size_t an, const void* b, size_t bn) {
-  const uintptr_t pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
-  return pa < pb + bn && pb < pa + an;
-}
-
 }  // namespace
 
 void BlendPixelRGB32Avx2(uint32_t* frame, int32_t width, int32_t rows, int32_t factor, int32_t tapA, int32_t tapB) {
@@ -526,7 +513,7 @@ void BlendPixel32FilterAvx2(uint32_t* frame, uint32_t* out, int32_t width, int32
   const size_t bytes = size_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(rows) * 4;
   // The copy waits for whole rows; that gives the reference's bytes only when
   // out and frame are apart.
-  if (!WavefrontApplies(width, rows, tapA, tapB) || Overlap(frame, bytes, out, bytes)) {
+  if (!WavefrontApplies(width, rows, tapA, tapB) || BytesOverlap(frame, bytes, out, bytes)) {
     BlendPixel32FilterScalar(frame, out, width, rows, factor, tapA, tapB, mode, mask);
     return;
   }
@@ -544,8 +531,8 @@ void BlendPixelDeskRGB32MaskAvx2(uint32_t* frame, const uint8_t* desktopLastRow,
   // The desktop rows read: the last one in memory and the rows - 3 before it.
   const size_t deskBytes = apply ? (h - 2) * w * 3 : 0;
   const uint8_t* deskFirst = apply ? desktopLastRow - (h - 3) * w * 3 : desktopLastRow;
-  if (!apply || Overlap(frame, bytes, out, bytes) || Overlap(frame, bytes, deskFirst, deskBytes) ||
-      Overlap(out, bytes, deskFirst, deskBytes)) {
+  if (!apply || BytesOverlap(frame, bytes, out, bytes) || BytesOverlap(frame, bytes, deskFirst, deskBytes) ||
+      BytesOverlap(out, bytes, deskFirst, deskBytes)) {
     BlendPixelDeskRGB32MaskScalar(frame, desktopLastRow, out, width, rows, factor, frameWeight, tapA, tapB, mode,
                                   mask);
     return;

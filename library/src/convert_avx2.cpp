@@ -13,13 +13,6 @@
 
 namespace nerxpix {
 
-namespace {
-
-// [a, aEnd) and [b, bEnd) share a byte.
-bool Overlap(uintptr_t a, uintptr_t aEnd, uintptr_t b, uintptr_t bEnd) { return a < bEnd && b < aEnd; }
-
-}  // namespace
-
 NERX_AVX2 void CopyRGBtoBMPAvx2(const uint32_t* source, uint8_t* destination, int32_t width, int32_t sourcePitch,
                                 int32_t rows, int32_t mode, uint32_t mask, int32_t bits) {
   if (rows <= 0 || width <= 0) return;
@@ -37,8 +30,7 @@ NERX_AVX2 void CopyRGBtoBMPAvx2(const uint32_t* source, uint8_t* destination, in
     const uintptr_t s = reinterpret_cast<uintptr_t>(source);
     const uintptr_t sFirst = s + static_cast<uintptr_t>(span < 0 ? span * 4 : 0);
     const uintptr_t sEnd = s + static_cast<uintptr_t>((span > 0 ? span : 0) * 4) + w * 4;
-    const uintptr_t d = reinterpret_cast<uintptr_t>(destination);
-    if (Overlap(sFirst, sEnd, d, d + w * h * 3)) {
+    if (BytesOverlap(reinterpret_cast<const void*>(sFirst), sEnd - sFirst, destination, w * h * 3)) {
       CopyRGBtoBMPScalar(source, destination, width, sourcePitch, rows, mode, mask, bits);
       return;
     }

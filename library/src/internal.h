@@ -67,6 +67,15 @@ void BeginPlotFrame(int32_t pitch, int32_t widthLimit, int32_t heightLimit, cons
 void PlotListAdd(int32_t x, int32_t y, int32_t colour, int32_t brightness);
 // Writes records [0, end) into the frame at origin + offset, brightest wins.
 void PlotBrightest(uint32_t* origin, uint32_t end);
+// One record of PlotBrightest. The top byte's shift is arithmetic: equal to
+// B + G + R for every pixel whose fourth byte is 0, which is every frame the
+// program hands over.
+inline void PlotBrightestRecord(uint32_t* origin, const PlotRecord& r) {
+  uint32_t* px = origin + r.offset;
+  const int32_t p = static_cast<int32_t>(*px);
+  const int32_t b = (p & 255) + ((p >> 8) & 255) + (p >> 16);
+  if (r.brightness > b) *px = static_cast<uint32_t>(r.colour);
+}
 // PlotPalette[(hue & 1023) * 64 + level].
 uint32_t PaletteLookup(int32_t hue, int32_t level);
 // A point with up to eight rings of fainter neighbours by apparent size.
@@ -91,6 +100,9 @@ void SetBrightVeltraneScalar(int32_t centreX, int32_t centreY, int32_t widthBoun
                              int32_t hueSpread, int32_t brightMult, int32_t hueSource, int32_t levelSource,
                              int32_t levelWrap, float projScale, int32_t glowRadius, int32_t stereoOn,
                              int32_t stereoHue, float stereoSep);
+// The attractors' glow dots, drawn before the particles by both forms.
+void VeltraneDrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, const float* attractors,
+                            int32_t startHue, float projScale, int32_t glowRadius);
 
 // ---- Random table (random.cpp) ----------------------------------------------
 

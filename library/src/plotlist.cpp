@@ -63,15 +63,7 @@ void PlotListAdd(int32_t x, int32_t y, int32_t colour, int32_t brightness) {
 
 void PlotBrightest(uint32_t* origin, uint32_t end) {
   if (end > kPlotListCapacity) end = kPlotListCapacity;
-  for (uint32_t i = 0; i < end; ++i) {
-    const PlotRecord& r = PlotList[i];
-    uint32_t* px = origin + r.offset;
-    // Arithmetic shift for the top byte: equal to B + G + R for every pixel
-    // whose fourth byte is 0, which is every frame the program hands over.
-    const int32_t p = static_cast<int32_t>(*px);
-    const int32_t b = (p & 255) + ((p >> 8) & 255) + (p >> 16);
-    if (r.brightness > b) *px = static_cast<uint32_t>(r.colour);
-  }
+  for (uint32_t i = 0; i < end; ++i) PlotBrightestRecord(origin, PlotList[i]);
 }
 
 uint32_t PaletteLookup(int32_t hue, int32_t level) {

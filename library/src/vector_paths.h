@@ -11,9 +11,17 @@
 #ifndef NERXPIX_VECTOR_PATHS_H
 #define NERXPIX_VECTOR_PATHS_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nerxpix {
+
+// [a, a + an) and [b, b + bn) share a byte: where buffers overlap, an AVX2
+// form runs the scalar form, whose order of reads and writes it cannot keep.
+inline bool BytesOverlap(const void* a, size_t an, const void* b, size_t bn) {
+  const uintptr_t pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
+  return pa < pb + bn && pb < pa + an;
+}
 
 // True when the CPU can run the AVX2 forms (ignores the environment).
 bool CpuHasAvx2();

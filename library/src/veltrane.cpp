@@ -29,22 +29,6 @@ int32_t RadialSpeedScaled(const float* p, const float* v, float k) {
   return TruncToInt((VecLength(p) - VecLength(before)) * k);
 }
 
-// One glow dot per attractor, all in the start hue's row. No z test: an
-// attractor behind the eye projects to nonsense that the bounds test drops.
-void VeltraneDrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, const float* attractors,
-                            int32_t startHue, float projScale, int32_t glowRadius) {
-  const float near = 4.0f / static_cast<float>(glowRadius);
-  const int32_t row = MulWrap(startHue, 64);
-  for (int32_t a = 0; a < attractorCount; ++a) {
-    const float* at = attractors + static_cast<size_t>(a) * kAttractorFloats;
-    const float z = at[2];
-    const float size = near / z;
-    const int32_t sx = TruncToInt(at[0] / z * projScale + static_cast<float>(centreX));
-    const int32_t sy = TruncToInt(at[1] / z * projScale + static_cast<float>(centreY));
-    PlotGlowDot(sx, sy, size, row);
-  }
-}
-
 // Pull of every attractor (strength / squared distance along the distance
 // vector, so it falls off as 1 / distance), then the move; the position stays
 // put until every attractor has pulled. Speeds follow in a second pass.
@@ -100,6 +84,22 @@ int32_t LevelValue(const float* p, int32_t source, float mult, int32_t levelWrap
 }
 
 }  // namespace
+
+// One glow dot per attractor, all in the start hue's row. No z test: an
+// attractor behind the eye projects to nonsense that the bounds test drops.
+void VeltraneDrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, const float* attractors,
+                            int32_t startHue, float projScale, int32_t glowRadius) {
+  const float near = 4.0f / static_cast<float>(glowRadius);
+  const int32_t row = MulWrap(startHue, 64);
+  for (int32_t a = 0; a < attractorCount; ++a) {
+    const float* at = attractors + static_cast<size_t>(a) * kAttractorFloats;
+    const float z = at[2];
+    const float size = near / z;
+    const int32_t sx = TruncToInt(at[0] / z * projScale + static_cast<float>(centreX));
+    const int32_t sy = TruncToInt(at[1] / z * projScale + static_cast<float>(centreY));
+    PlotGlowDot(sx, sy, size, row);
+  }
+}
 
 void SetBrightVeltraneScalar(int32_t centreX, int32_t centreY, int32_t widthBound, int32_t pitch,
                              int32_t heightBound, uint32_t* frame, const uint32_t* palette, int32_t attractorCount,

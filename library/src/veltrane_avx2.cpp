@@ -56,14 +56,6 @@ NERX_INLINE void Append(uint32_t& cursor, int32_t offset, int32_t brightness, in
   r.colour = colour;
 }
 
-// One record of PlotBrightest.
-NERX_INLINE void PlotOne(uint32_t* origin, const PlotRecord& r) {
-  uint32_t* px = origin + r.offset;
-  const int32_t p = static_cast<int32_t>(*px);
-  const int32_t b = (p & 255) + ((p >> 8) & 255) + (p >> 16);
-  if (r.brightness > b) *px = static_cast<uint32_t>(r.colour);
-}
-
 NERX_INLINE void Prefetch(const uint32_t* origin, int32_t offset) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(origin) + static_cast<uintptr_t>(static_cast<int64_t>(offset) * 4);
   __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
@@ -74,22 +66,7 @@ void PlotBrightestAhead(uint32_t* origin, uint32_t end) {
   if (end > kPlotListCapacity) end = kPlotListCapacity;
   for (uint32_t i = 0; i < end; ++i) {
     if (i + kAhead < end) Prefetch(origin, PlotList[i + kAhead].offset);
-    PlotOne(origin, PlotList[i]);
-  }
-}
-
-// The attractors' glow dots, as the scalar form draws them.
-void DrawAttractors(int32_t centreX, int32_t centreY, int32_t attractorCount, const float* attractors,
-                    int32_t startHue, float projScale, int32_t glowRadius) {
-  const float near = 4.0f / static_cast<float>(glowRadius);
-  const int32_t row = MulWrap(startHue, 64);
-  for (int32_t a = 0; a < attractorCount; ++a) {
-    const float* at = attractors + a * kAttractorFloats;
-    const float z = at[2];
-    const float size = near / z;
-    const int32_t sx = TruncToInt(at[0] / z * projScale + static_cast<float>(centreX));
-    const int32_t sy = TruncToInt(at[1] / z * projScale + static_cast<float>(centreY));
-    PlotGlowDot(sx, sy, size, row);
+    PlotBrightestRecord(origin, PlotList[i]);
   }
 }
 
@@ -348,7 +325,7 @@ NERX_AVX2 NERX_INLINE uint32_t AppendPoints(uint32_t cursor, const Points& pts) 
 NERX_INLINE void PlotRecords(uint32_t* origin, uint32_t from, uint32_t to, uint32_t ahead) {
   for (uint32_t i = from; i < to; ++i) {
     if (i + kAhead < ahead) Prefetch(origin, PlotList[i + kAhead].offset);
-    PlotOne(origin, PlotList[i]);
+    PlotBrightestRecord(origin, PlotList[i]);
   }
 }
 
@@ -404,11 +381,6 @@ NERX_AVX2 void RunParticles(const Frame& fr, int32_t particleCount, float* parti
   if constexpr (kPlotAlong) PlotRecords(origin, plotted, cursor, cursor);
 }
 
-bool Overlap(const void* a, size_t an, const void* b, size_t bn) {
-  const uintptr_t pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
-  return pa < pb + bn && pb < pa + an;
-}
-
 // Bytes of the frame from origin that records can reach: offsets y * pitch + x
 // for x and y below the limits. 0 when no record can pass the bounds test;
 // SIZE_MAX when the offsets may wrap or run backwards.
@@ -432,8 +404,8 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
   // only while the particles share no memory with either.
   const size_t particleBytes = particleCount > 0 ? size_t(uint32_t(particleCount)) * kParticleFloats * 4 : 0;
   const size_t attractorBytes = attractorCount > 0 ? size_t(uint32_t(attractorCount)) * kAttractorFloats * 4 : 0;
-  if (Overlap(particles, particleBytes, attractors, attractorBytes) ||
-      Overlap(particles, particleBytes, palette, size_t{65536} * 4)) {
+  if (BytesOverlap(particles, particleBytes, attractors, attractorBytes) ||
+      BytesOverlap(particles, particleBytes, palette, size_t{65536} * 4)) {
     SetBrightVeltraneScalar(centreX, centreY, widthBound, pitch, heightBound, frame, palette, attractorCount,
                             attractors, particleCount, particles, startHue, hueSpread, brightMult, hueSource,
                             levelSource, levelWrap, projScale, glowRadius, stereoOn, stereoHue, stereoSep);
@@ -441,7 +413,7 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
   }
 
   BeginPlotFrame(pitch, AddWrap(widthBound, -1), AddWrap(heightBound, -2), palette);
-  if (glowRadius > 0) DrawAttractors(centreX, centreY, attractorCount, attractors, startHue, projScale, glowRadius);
+  if (glowRadius > 0) VeltraneDrawAttractors(centreX, centreY, attractorCount, attractors, startHue, projScale, glowRadius);
 
   Frame fr;
   fr.attractors = attractors;
@@ -471,9 +443,9 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
   // been coloured; plotting along the way is the same while the frame cannot
   // reach the particles, the attractors or the palette.
   const size_t reach = PlotReach(pitch, fr.widthLimit, fr.heightLimit);
-  const bool plotAlong = reach != SIZE_MAX && !Overlap(origin, reach, particles, particleBytes) &&
-                         !Overlap(origin, reach, attractors, attractorBytes) &&
-                         !Overlap(origin, reach, palette, size_t{65536} * 4);
+  const bool plotAlong = reach != SIZE_MAX && !BytesOverlap(origin, reach, particles, particleBytes) &&
+                         !BytesOverlap(origin, reach, attractors, attractorBytes) &&
+                         !BytesOverlap(origin, reach, palette, size_t{65536} * 4);
   const bool stereo = stereoOn == 1;
   if (plotAlong) {
     if (stereo) RunParticles<true, true>(fr, particleCount, particles, origin);

@@ -10,8 +10,10 @@ int32_t HandleAfterSwitch(std::string_view commandLine) {
   return RoundToLong(Val(commandLine.substr(2))).value_or(0);
 }
 
+// The last four characters, upper-cased, are "." and the extension.
 bool EndsWithTemplateExt(std::string_view line, std::string_view templateExt) {
-  return line.size() >= 4 && UpperAscii(line.substr(line.size() - 4)) == "." + UpperAscii(templateExt);
+  return templateExt.size() == 3 && line.size() >= 4 && line[line.size() - 4] == '.' &&
+         UpperAscii(line.substr(line.size() - 3)) == UpperAscii(templateExt);
 }
 
 // Here absolute paths begin with "/", so "/srv/...", "/proc/..." or
@@ -41,11 +43,10 @@ StartCommand ParseCommandLine(std::string_view commandLine, std::string_view tem
     command.action = StartAction::Configure;
     return command;
   }
-  const std::string head = UpperAscii(commandLine.substr(0, 2));
-  if (IsTemplatePathNotSwitch(commandLine, templateExt)) {
-    command.action = StartAction::TemplateStart;
-    command.templatePath = std::string(commandLine);
-  } else if (head == "/C") {
+  // A template path below a folder has no switch, whatever it begins with.
+  const std::string head =
+      IsTemplatePathNotSwitch(commandLine, templateExt) ? std::string() : UpperAscii(commandLine.substr(0, 2));
+  if (head == "/C") {
     command.action = StartAction::Configure;
   } else if (head == "/S") {
     command.action = StartAction::FullScreen;
