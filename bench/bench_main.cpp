@@ -5,6 +5,7 @@
 // machines and loads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -27,10 +28,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : reports) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
       Entry& e = seconds_[{run.run_name.function_name, run.run_name.args}];
-      const double perCall = run.real_accumulated_time / static_cast<double>(run.iterations);
-      e.fastest = e.count == 0 || perCall < e.fastest ? perCall : e.fastest;
-      e.count += 1;
-      if (e.count == 1) order_.emplace_back(run.run_name.function_name, run.run_name.args);
+      e.perCall.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
     }
     ConsoleReporter::ReportRuns(reports);
   }
@@ -42,7 +40,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     bool header = false;
-    for (const auto& key : order_) {
+    // In name order: with interleaved repetitions the run order is random.
+    for (const auto& [key, entry] : seconds_) {
       if (key.first == kYardstick || IsReference(key.first)) continue;
       auto base = seconds_.find({kYardstick, key.second});
       auto scalar = seconds_.find({key.first + kReference, key.second});
@@ -52,16 +51,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     "x memcpy", "scalar (ms)", "speed-up");
         header = true;
       }
-      const double t = seconds_[key].Best();
+      const double t = entry.Median();
       std::printf("%-34s %-10s %10.3f", key.first.c_str(), key.second.c_str(), t * 1e3);
       if (base != seconds_.end()) {
-        const double m = base->second.Best();
+        const double m = base->second.Median();
         std::printf(" %12.3f %9.2f", m * 1e3, m > 0 ? t / m : 0.0);
       } else {
         std::printf(" %12s %9s", "-", "-");
       }
       if (scalar != seconds_.end()) {
-        const double r = scalar->second.Best();
+        const double r = scalar->second.Median();
         std::printf(" %12.3f %9.2f", r * 1e3, t > 0 ? r / t : 0.0);
       } else {
         std::printf(" %12s %9s", "-", "-");
@@ -72,15 +71,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  // With --benchmark_repetitions the table uses each benchmark's fastest
-  // repetition: on a shared machine the slow ones measure the other load.
+  // With --benchmark_repetitions the table uses each benchmark's median
+  // repetition. On a shared machine the memory bandwidth left to this run
+  // drifts by a third within seconds; with the repetitions interleaved
+  // (--benchmark_enable_random_interleaving) every benchmark's median is taken
+  // over the same spread of conditions, where the fastest repetitions of a
+  // short and a long benchmark would be lucky moments of different sizes.
   struct Entry {
-    double fastest = 0;
-    int count = 0;
-    double Best() const { return count ? fastest : 0.0; }
+    std::vector<double> perCall;
+    double Median() const {
+      if (perCall.empty()) return 0.0;
+      std::vector<double> sorted = perCall;
+      std::sort(sorted.begin(), sorted.end());
+      const size_t n = sorted.size();
+      return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
   };
   std::map<std::pair<std::string, std::string>, Entry> seconds_;
-  std::vector<std::pair<std::string, std::string>> order_;
 };
 
 }  // namespace
