@@ -61,11 +61,11 @@ NERX_INLINE void Prefetch(const uint32_t* origin, int32_t offset) {
   __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
 }
 
-// PlotBrightest with the pixels of later records fetched ahead.
-void PlotBrightestAhead(uint32_t* origin, uint32_t end) {
-  if (end > kPlotListCapacity) end = kPlotListCapacity;
-  for (uint32_t i = 0; i < end; ++i) {
-    if (i + kAhead < end) Prefetch(origin, PlotList[i + kAhead].offset);
+// Records [from, to) into the frame, brightest wins, each record's pixel
+// fetched kAhead records before it is needed; records up to ahead exist.
+NERX_INLINE void PlotRecords(uint32_t* origin, uint32_t from, uint32_t to, uint32_t ahead) {
+  for (uint32_t i = from; i < to; ++i) {
+    if (i + kAhead < ahead) Prefetch(origin, PlotList[i + kAhead].offset);
     PlotBrightestRecord(origin, PlotList[i]);
   }
 }
@@ -320,15 +320,6 @@ NERX_AVX2 NERX_INLINE uint32_t AppendPoints(uint32_t cursor, const Points& pts) 
   return AppendNearFull(cursor, pts);
 }
 
-// Records [from, to) into the frame, brightest wins, each record's pixel
-// fetched kAhead records before it is needed; records up to ahead exist.
-NERX_INLINE void PlotRecords(uint32_t* origin, uint32_t from, uint32_t to, uint32_t ahead) {
-  for (uint32_t i = from; i < to; ++i) {
-    if (i + kAhead < ahead) Prefetch(origin, PlotList[i + kAhead].offset);
-    PlotBrightestRecord(origin, PlotList[i]);
-  }
-}
-
 // All particles in groups of eight: pull, move, store, project, append; with
 // kPlotAlong the frame receives the records while later groups are computed,
 // kAhead records behind the cursor.
@@ -453,7 +444,9 @@ void SetBrightVeltraneAvx2(int32_t centreX, int32_t centreY, int32_t widthBound,
   } else {
     if (stereo) RunParticles<true, false>(fr, particleCount, particles, origin);
     else RunParticles<false, false>(fr, particleCount, particles, origin);
-    PlotBrightestAhead(origin, PlotListCursor);
+    // PlotBrightest's pass, with the pixels fetched ahead.
+    const uint32_t end = PlotListCursor < kPlotListCapacity ? PlotListCursor : kPlotListCapacity;
+    PlotRecords(origin, 0, end, end);
   }
 }
 
