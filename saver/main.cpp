@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatch.h"
-#include "core/frmPreview.h"
-#include "core/frmSaver.h"
+#include "app/dispatch.h"
+#include "app/frmPreview.h"
+#include "app/frmSaver.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "engine/template_file.h"
 #include "platform/system_qt.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "config/resolution_list.h"
+#include "engine/resolution_list.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/numeric.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/resolution_list.h"
+#include "engine/resolution_list.h"
 #include "core/helpers.h"
 #include "core/library_binder.h"
 #include "core/numeric.h"

@@ -14,7 +14,6 @@
 #include <cstdlib>
 
 #include "core/globals.h"
-#include "core/saver_rules.h"
 #include "engine/compositor.h"
 #include "platform/frame_view_qt.h"
 
@@ -176,7 +175,6 @@ void InstallRunPlatform() {
     QWidget* w = QApplication::activeWindow();
     return w ? w->objectName().toStdString() : std::string();
   };
-  nerx::CurrentSaverServices().programFolder = QCoreApplication::applicationDirPath().toStdString();
 }
 
 }  // namespace nerx::platform

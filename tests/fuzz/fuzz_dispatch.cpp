@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatch.h"
+#include "app/dispatch.h"
 #include "core/numeric.h"
 #include "fuzz_input.h"
 

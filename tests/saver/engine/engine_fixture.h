@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/resolution_list.h"
+#include "engine/resolution_list.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/store.h"

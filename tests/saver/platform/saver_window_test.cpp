@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "core/frmPreview.h"
-#include "core/frmSaver.h"
+#include "app/frmPreview.h"
+#include "app/frmSaver.h"
 #include "core/globals.h"
 #include "core/store.h"
 #include "core/system.h"

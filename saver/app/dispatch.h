@@ -5,8 +5,8 @@
 // empty test trims blanks, so " /S" is no switch. A template path whose
 // folder begins with those two characters ("/srv/x/Blue.vlt") is still a
 // template: its first word holds a second "/", which no switch does.
-#ifndef NERX_CORE_DISPATCH_H
-#define NERX_CORE_DISPATCH_H
+#ifndef NERX_APP_DISPATCH_H
+#define NERX_APP_DISPATCH_H
 
 #include <cstdint>
 #include <string>

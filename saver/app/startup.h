@@ -1,15 +1,15 @@
 // The program's start-up: measures the screens, prepares the random table
 // and the resolution list, stores the first-start render size, reads the two
 // switches of the full-screen run, then carries out the command line.
-#ifndef NERX_CORE_STARTUP_H
-#define NERX_CORE_STARTUP_H
+#ifndef NERX_APP_STARTUP_H
+#define NERX_APP_STARTUP_H
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/dispatch.h"
+#include "app/dispatch.h"
 #include "core/system.h"
 
 // Adds one monitor to the monitor list and the overall extent. An empty

@@ -1,4 +1,4 @@
-#include "config/resolution_list.h"
+#include "engine/resolution_list.h"
 
 #include "core/globals.h"
 

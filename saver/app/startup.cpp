@@ -1,6 +1,6 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
-#include "config/resolution_list.h"
+#include "engine/resolution_list.h"
 #include "core/globals.h"
 #include "core/numeric.h"
 #include "core/prog_random.h"

@@ -5,8 +5,8 @@
 // The host is asked of the X server (its size, whether it still exists);
 // host 0 ends the preview at its first frame without asking anything, and an
 // id that is not a window is never embedded into.
-#ifndef NERX_CORE_FRMPREVIEW_H
-#define NERX_CORE_FRMPREVIEW_H
+#ifndef NERX_APP_FRMPREVIEW_H
+#define NERX_APP_FRMPREVIEW_H
 
 #include <QWidget>
 

@@ -4,16 +4,16 @@
 // screen, or spanning every monitor from the primary screen's top-left
 // corner, hides the cursor, grabs keyboard and mouse, and plays theme after
 // theme in DisplayEffects until the stop flag is set. A key, a click or the
-// fourth large mouse movement closes the window (core/saver_rules.h); the
+// fourth large mouse movement closes the window (app/saver_rules.h); the
 // close fades the frame out and ends the loop. The window is hidden, not
 // deleted, by its close: it is deleted by RunSaver once its loop has ended.
-#ifndef NERX_CORE_FRMSAVER_H
-#define NERX_CORE_FRMSAVER_H
+#ifndef NERX_APP_FRMSAVER_H
+#define NERX_APP_FRMSAVER_H
 
 #include <QWidget>
 #include <cstdint>
 
-#include "core/saver_rules.h"
+#include "app/saver_rules.h"
 #include "platform/frame_view_qt.h"
 
 namespace nerx {

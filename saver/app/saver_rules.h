@@ -3,10 +3,10 @@
 // as a wish to leave, what closing does (password check, exit fade, product
 // cycling), and the Windows 9x password and saver-running services.
 //
-// The window (core/frmSaver.h) feeds its events into a SaverInput and does
+// The window (app/frmSaver.h) feeds its events into a SaverInput and does
 // what it asks; tests feed tables of events with an injected tick count.
-#ifndef NERX_CORE_SAVER_RULES_H
-#define NERX_CORE_SAVER_RULES_H
+#ifndef NERX_APP_SAVER_RULES_H
+#define NERX_APP_SAVER_RULES_H
 
 #include <cstdint>
 #include <functional>

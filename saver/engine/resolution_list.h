@@ -1,7 +1,7 @@
 // The render sizes the user can pick: 640 x 480 up to 1600 x 1200 as far as
 // the primary screen allows, then the screen size itself when it is larger.
-#ifndef NERX_CONFIG_RESOLUTION_LIST_H
-#define NERX_CONFIG_RESOLUTION_LIST_H
+#ifndef NERX_ENGINE_RESOLUTION_LIST_H
+#define NERX_ENGINE_RESOLUTION_LIST_H
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "config/resolution_list.h"
+#include "engine/resolution_list.h"
 #include "core/globals.h"
 #include "core/settings.h"
 

@@ -1,4 +1,4 @@
-#include "core/saver_rules.h"
+#include "app/saver_rules.h"
 
 #include <cmath>
 #include <filesystem>

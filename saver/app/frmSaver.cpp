@@ -1,4 +1,4 @@
-#include "core/frmSaver.h"
+#include "app/frmSaver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -148,6 +148,7 @@ QRect SaverWindowGeometry(const QRect& primaryScreen) {
 
 void RunSaver() {
   platform::InstallRunPlatform();
+  CurrentSaverServices().programFolder = QCoreApplication::applicationDirPath().toStdString();
   G_bCancel = false;
   G_lRunMode = 1;
   SetSaverRunning(true);

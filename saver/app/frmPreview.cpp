@@ -1,4 +1,4 @@
-#include "core/frmPreview.h"
+#include "app/frmPreview.h"
 
 #include <QWindow>
 
