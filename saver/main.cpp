@@ -17,6 +17,9 @@
 #include "app/frmSaver.h"
 #include "core/globals.h"
 #include "app/startup.h"
+#include "config/config_links_qt.h"
+#include "info/info_links_qt.h"
+#include "video/video_links_qt.h"
 #include "engine/template_file.h"
 #include "platform/system_qt.h"
 
@@ -62,6 +65,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Nerx Veltrane"));
   QApplication::setOrganizationName(QStringLiteral("Nerx"));
   nerx::platform::InstallQtPlatform();
+  nerx::InstallConfigLinks();
+  nerx::InstallVideoLinks();
+  nerx::InstallInfoLinks();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return Main(JoinCommandLine(args));

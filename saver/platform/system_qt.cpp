@@ -1,5 +1,7 @@
 #include "platform/system_qt.h"
 
+#include "platform/message_box_qt.h"
+
 #include "platform/run_services_qt.h"
 
 #include <QApplication>
@@ -37,6 +39,7 @@ void InstallQtPlatform() {
   SetUserNumberFormat(SystemNumberFormat());
   InstallQtCaptureServices();
   InstallRunPlatform();
+  InstallQtMessageBox();
   SetWarningBox([](std::string_view title, std::string_view text) {
     const QString t = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
     QString m = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
