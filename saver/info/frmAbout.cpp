@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "core/numeric.h"
+#include "config/help_menu.h"
 #include "core/product.h"
 #include "engine/canvas.h"
 #include "engine/effect_run.h"
@@ -221,7 +222,7 @@ void frmAbout::lblEmail_Click(int index) {
 
 void frmAbout::lblWeb_Click(int index) {
   if (index == 4 || index == 5) platform::OpenLink(this, HomePageLink());
-  if (index == 6 || index == 7) platform::OpenLink(this, FaqPageLink());
+  if (index == 6 || index == 7) platform::OpenLink(this, FaqLink());
 }
 
 void frmAbout::lblCopy_DblClick(int) { AskPerformanceLogging(this); }
@@ -256,7 +257,7 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void ShowAboutDialog(QWidget* owner) {
+void ShowAboutWindow(QWidget* owner) {
   auto* form = new frmAbout(owner);
   form->FormLet(AboutCreditLines());
   form->exec();

@@ -74,9 +74,9 @@ class frmAbout : public DecoratedDialog {
   int animationsStarted_ = 0;
 };
 
-// Help > About: builds the credit lines, shows the window modally and
-// releases it.
-void ShowAboutDialog(QWidget* owner = nullptr);
+// What the Help menu's ShowAboutDialog opens (through the showAbout hook):
+// builds the credit lines, shows the window modally and releases it.
+void ShowAboutWindow(QWidget* owner = nullptr);
 
 }  // namespace nerx
 

@@ -137,7 +137,7 @@ void frmSystemDiag::cmdSendEmail_Click() {
   platform::OpenLink(nullptr, DiagnosticsMailLink(DiagnosticsReport(texts_)));
 }
 
-void ShowSystemDiag(QWidget* owner) {
+void ShowSystemDiagWindow(QWidget* owner) {
   auto* form = new frmSystemDiag(owner);
   form->exec();
   delete form;

@@ -54,8 +54,9 @@ using FactsSource = std::function<DiagnosticsFacts(QWidget* window)>;
 FactsSource SetDiagnosticsFactsSource(FactsSource source);
 ProgramStarter SetProgramStarter(ProgramStarter starter);
 
-// Help > Diagnostics: creates the window, shows it modally, releases it.
-void ShowSystemDiag(QWidget* owner = nullptr);
+// What the Help menu's ShowSystemDiag opens (through the showSystemDiag
+// hook): creates the window, shows it modally, releases it.
+void ShowSystemDiagWindow(QWidget* owner = nullptr);
 
 }  // namespace nerx
 

@@ -34,8 +34,8 @@ void InstallInfoLinks() {
   SetInputBox(QtInputBox);
   PropsLinks& links = CurrentPropsLinks();
   links.showWelcome = [](QWidget* owner) { ShowWelcomeWindow(owner); };
-  links.showAbout = [](QWidget* owner) { ShowAboutDialog(owner); };
-  links.showSystemDiag = [](QWidget* owner) { ShowSystemDiag(owner); };
+  links.showAbout = [](QWidget* owner) { ShowAboutWindow(owner); };
+  links.showSystemDiag = [](QWidget* owner) { ShowSystemDiagWindow(owner); };
 }
 
 }  // namespace nerx

@@ -134,9 +134,6 @@ std::string MakerMailLink() {
   return std::string("mailto:") + product::kMakerMail + "?Subject=Regarding%20Quellwin%20Screen%20Savers%20(Nerx)";
 }
 
-std::string HomePageLink() { return std::string(product::kWebScheme) + product::kHomePage; }
-std::string FaqPageLink() { return std::string(product::kWebScheme) + product::kFaqPage; }
-
 InputBoxFunction SetInputBox(InputBoxFunction box) { return std::exchange(InstalledInputBox(), std::move(box)); }
 
 std::optional<std::string> InputBox(void* owner, std::string_view title, std::string_view prompt,

@@ -25,12 +25,10 @@ std::string AboutVersionCaption();
 std::string AboutSmallPrint();
 std::string AboutCopyCaption();
 
-// The recommendation mail (no recipient), the mail to the maker, and the
-// two web pages with their scheme.
+// The recommendation mail (no recipient) and the mail to the maker (the web
+// pages are the Help menu's, config/help_menu.h).
 std::string TellFriendLink();
 std::string MakerMailLink();
-std::string HomePageLink();
-std::string FaqPageLink();
 
 // An input box: title, prompt and default answer; empty when cancelled.
 using InputBoxFunction =

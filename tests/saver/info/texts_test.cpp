@@ -40,8 +40,6 @@ TEST(AboutTexts, CreditLinesAndLinks) {
             "They%20are%20effective%20real-time%20particle%20animation%20graphics%20products.%0D%0A%0D%0A"
             "Here%20is%20the%20website%3A%20%20www.example.org/nerx%0D%0A%0D%0ACheers.");
   EXPECT_EQ(nerx::MakerMailLink(), "mailto:info@example.org?Subject=Regarding%20Quellwin%20Screen%20Savers%20(Nerx)");
-  EXPECT_EQ(nerx::HomePageLink(), "https://www.example.org/nerx");
-  EXPECT_EQ(nerx::FaqPageLink(), "https://www.example.org/nerx/faq");
 }
 
 class SwitchTest : public ::testing::Test {
