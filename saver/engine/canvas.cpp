@@ -26,8 +26,8 @@ int32_t G_lCenterX = 0;
 int32_t G_lCenterY = 0;
 float G_sngProjScale = 0.0f;
 BitmapInfoHeader G_tBmpInfo;
-std::vector<uint32_t> G_aFrame;
-std::vector<uint32_t> G_aFrameOut;
+FrameBuffer G_aFrame;
+FrameBuffer G_aFrameOut;
 
 float G_sngFocalLength = 1.0f;
 int32_t G_lTimeDelay = 10;
@@ -188,8 +188,12 @@ void InitRenderCanvas(CanvasTarget& target, bool fixedTiming, float zoom, int32_
   target.ClearPicture();
   G_oCanvasTarget = &target;
   const size_t pixels = static_cast<size_t>(G_lCanvasWidth) * static_cast<size_t>(G_lCanvasHeight) + 1;
-  G_aFrame.assign(pixels, 0u);
-  G_aFrameOut.assign(pixels, 0u);
+  // The old buffers go first: memory the window shows is given back before
+  // the new blocks are asked for.
+  G_aFrame.clear();
+  G_aFrameOut.clear();
+  G_aFrame.UseMemory(target.FrameMemoryFor(G_lCanvasWidth, G_lCanvasHeight, pixels), pixels);
+  G_aFrameOut.UseMemory(target.FrameMemoryFor(G_lCanvasWidth, G_lCanvasHeight, pixels), pixels);
 }
 
 void LoadPropsInitDX() {
