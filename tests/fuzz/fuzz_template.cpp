@@ -6,7 +6,9 @@
 //
 // Input: one byte of flags, then the file (or the values to save, one a line).
 // Besides the sanitizers it checks that every value reaching the store is one
-// line, trimmed, and that what a save writes reads back unchanged.
+// line, trimmed and no longer than the store reads back, that a file loads
+// exactly when it is within the size bound, and that what a save writes
+// reads back unchanged.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@ class CheckingStore : public nerx::MemoryStore {
   bool Write(const nerx::SettingAddress& at, std::string_view text) override {
     FUZZ_CHECK(text.find('\n') == std::string_view::npos);
     FUZZ_CHECK(text.empty() || (text.front() != ' ' && text.back() != ' '));
+    FUZZ_CHECK(text.size() <= kSettingReadLimit);
     return MemoryStore::Write(at, text);
   }
 };
@@ -49,7 +52,7 @@ void LoadAndRead(std::string_view bytes, bool full) {
   File().Replace(bytes);
   CheckingStore store;
   nerx::ScopedStore scoped(&store);
-  FUZZ_CHECK(nerx::LoadTemplateIntoRegistry(File().path, full));
+  FUZZ_CHECK(nerx::LoadTemplateIntoRegistry(File().path, full) == (bytes.size() <= nerx::kTemplateSizeLimit));
 
   // A section and a key named by the file's own first line.
   const std::string_view first = bytes.substr(0, bytes.find('\n'));
