@@ -45,8 +45,14 @@ class OutsideInputTest : public ::testing::Test {
     ASSERT_FALSE(config.empty());
     ASSERT_FALSE(files.empty());
     env = {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config}, {"QT_QPA_PLATFORM", "xcb"}};
+    // Held for the whole test: the server resets when its last client goes,
+    // and a program starting during the reset cannot connect.
+    c = xcb_connect(xvfb.Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   }
   void TearDown() override {
+    if (c) xcb_disconnect(c);
     std::error_code ec;
     fs::remove_all(files, ec);
     fs::remove_all(config, ec);
@@ -68,11 +74,8 @@ class OutsideInputTest : public ::testing::Test {
     ASSERT_TRUE(saver.Ok()) << what;
     nerx::platform::X11WindowFinder finder(xvfb.Display());
     EXPECT_TRUE(Eventually(2000, [&] { return finder.FindX11Window(kSaverCaption) > 0; })) << what;
-    xcb_connection_t* c = xcb_connect(xvfb.Display().c_str(), nullptr);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     EXPECT_TRUE(Eventually(3000, [&] { return LitPixels(c, screen->root, 640, 480) > 1000; }))
         << what << ": no animation on the screen";
-    xcb_disconnect(c);
     ASSERT_EQ(Xdotool({"key", "a"}), 0);
     EXPECT_EQ(saver.WaitMs(3000), 0) << what;
   }
@@ -80,6 +83,8 @@ class OutsideInputTest : public ::testing::Test {
   nerxtest::PrivateXvfb xvfb{"1024x768x24"};
   std::string program, config, files;
   std::map<std::string, std::string> env;
+  xcb_connection_t* c = nullptr;
+  xcb_screen_t* screen = nullptr;
 };
 
 // None of these is a template that can be read: the saver runs at once with
@@ -136,9 +141,6 @@ TEST_F(OutsideInputTest, AFifoInTheCyclingFolderIsSkipped) {
 // Any X client can make a host this large. The picture and its frame stop at
 // what the screen can show, so the memory stays that of a full-screen run.
 TEST_F(OutsideInputTest, PreviewIntoA20000By20000HostStaysSmallAndEndsWithTheHost) {
-  xcb_connection_t* c = xcb_connect(xvfb.Display().c_str(), nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(c));
-  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   const xcb_window_t host = xcb_generate_id(c);
   const uint32_t black = screen->black_pixel;
   xcb_create_window(c, XCB_COPY_FROM_PARENT, host, screen->root, 0, 0, 20000, 20000, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -168,7 +170,6 @@ TEST_F(OutsideInputTest, PreviewIntoA20000By20000HostStaysSmallAndEndsWithTheHos
   xcb_destroy_window(c, host);
   free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   EXPECT_EQ(preview.WaitMs(3000), 0);
-  xcb_disconnect(c);
 }
 
 }  // namespace
