@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -48,8 +49,14 @@ int32_t TypingLimit(const QLineEdit* box);
 // Key filters (FilterDigitKey, FilterDecimalKey) installed on a box.
 void FilterDigitKeys(QLineEdit* box);
 void FilterDecimalKeys(QLineEdit* box);
+// The same filters for a window's own key-press handler: keyAscii becomes 0
+// (the key is dropped) and the beep sounds when the key is refused.
+void FilterDigitKey(int32_t& keyAscii);
+void FilterDecimalKey(const QLineEdit* box, int32_t& keyAscii);
 // SelectAllText on every focus-in of the box.
 void SelectAllOnFocus(QLineEdit* box);
+// Selects the whole text of the focused text box unless it is read-only.
+void SelectAllText();
 // Sets a box's text from code (no limit applies); true when it changed.
 bool SetFieldText(QLineEdit* box, const QString& text);
 // The system beep; tests count it.
@@ -64,7 +71,10 @@ void ClearListSelection(QComboBox* list);
 bool SetListIndex(QComboBox* list, int32_t index);
 int32_t FindListItem(const QComboBox* list, const QString& text);
 int32_t FindListItem(const QListWidget* list, const QString& text);
+// Clears the list and adds the screen's font families in the order the font
+// database gives them; nothing selected, no change handler fired.
 void FillFontList(QComboBox* list);
+void FillFontList(QListWidget* list);
 
 // --- check boxes ----------------------------------------------------------
 // 0 unchecked, 1 checked, 2 partly checked; any other value keeps the state.
@@ -90,8 +100,15 @@ bool ControlEnabled(const QWidget* control);
 // that has one (property "helpContext"), shown by the help stand-in.
 void SetHelpContext(QWidget* widget, int32_t context);
 int32_t HelpContextOf(const QWidget* widget);
-// Installs the F1 handling on a window.
+// Installs the F1 handling on a window (once; a second call does nothing).
 void InstallHelpKey(QWidget* window);
+// What F1 does: WinHelp(window, G_sHelpFile, kHelpContext, n) for the
+// control's context n, the contents (kHelpContents) when it has none.
+void ShowHelpFor(QWidget* window, QWidget* control);
+// Tests see the help requests instead of the help window; an empty handler
+// restores WinHelp.
+using HelpRequestHandler = std::function<void(QWidget* owner, uint32_t command, uint32_t data)>;
+void SetHelpRequestHandler(HelpRequestHandler handler);
 
 }  // namespace nerx
 

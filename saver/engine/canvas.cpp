@@ -29,8 +29,8 @@ float G_sngProjScale = 0.0f;
 int32_t G_lBlitWidth = 0;
 int32_t G_lBlitHeight = 0;
 BitmapInfoHeader G_tBmpInfo;
-std::vector<uint32_t> G_aFrame;
-std::vector<uint32_t> G_aFrameOut;
+FrameBuffer G_aFrame;
+FrameBuffer G_aFrameOut;
 
 float G_sngFocalLength = 1.0f;
 int32_t G_lTimeDelay = 10;
@@ -225,8 +225,12 @@ void InitRenderCanvas(CanvasTarget& target, bool fixedTiming, float zoom, int32_
   target.ClearPicture();
   G_oCanvasTarget = &target;
   const size_t pixels = static_cast<size_t>(G_lCanvasWidth) * static_cast<size_t>(G_lCanvasHeight) + 1;
-  G_aFrame.assign(pixels, 0u);
-  G_aFrameOut.assign(pixels, 0u);
+  // The old buffers go first: memory the window shows is given back before
+  // the new blocks are asked for.
+  G_aFrame.clear();
+  G_aFrameOut.clear();
+  G_aFrame.UseMemory(target.FrameMemoryFor(G_lCanvasWidth, G_lCanvasHeight, pixels), pixels);
+  G_aFrameOut.UseMemory(target.FrameMemoryFor(G_lCanvasWidth, G_lCanvasHeight, pixels), pixels);
 }
 
 void LoadPropsInitDX() {

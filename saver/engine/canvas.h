@@ -8,11 +8,15 @@
 #ifndef NERX_ENGINE_CANVAS_H
 #define NERX_ENGINE_CANVAS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/frame_buffer.h"
 
 namespace nerx {
 
@@ -35,6 +39,14 @@ class CanvasTarget {
   virtual void WidenPx(int32_t pixels) = 0;
   // Clears what is drawn and removes any picture shown.
   virtual void ClearPicture() = 0;
+  // Memory for one frame buffer of a width x height canvas (elements
+  // pixels) that the window can show without copying it, a block of its own
+  // per call; nullptr (the default) when the picture has none: the frame
+  // then lives in ordinary memory.
+  virtual std::shared_ptr<FrameMemory> FrameMemoryFor(int32_t width, int32_t height, size_t elements) {
+    (void)width, (void)height, (void)elements;
+    return nullptr;
+  }
 };
 
 // The system cursor's display count (ShowCursor).
@@ -84,9 +96,10 @@ extern int32_t G_lBlitHeight;
 extern BitmapInfoHeader G_tBmpInfo;
 // The frame (pixels 0x00RRGGBB, rows top-down, pitch = width) and the output
 // of the filter and desktop mixes; both width * height + 1 elements (the
-// last one is spare).
-extern std::vector<uint32_t> G_aFrame;
-extern std::vector<uint32_t> G_aFrameOut;
+// last one is spare). Their memory comes from the render target when it has
+// memory to offer (see FrameBuffer).
+extern FrameBuffer G_aFrame;
+extern FrameBuffer G_aFrameOut;
 
 // Run-wide settings (section "Advanced").
 extern float G_sngFocalLength;      // FocalLength 0.01..10 (1 with fixed timing)

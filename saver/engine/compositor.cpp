@@ -139,7 +139,7 @@ bool Compose(int32_t blend, int32_t desktopIntensity) {
   // Blit.
   if (s_blitter) {
     if (G_lRunMode == 1) {
-      const std::vector<uint32_t>& primary = (G_lFilterMode != 0 || c != 0) ? G_aFrameOut : G_aFrame;
+      const FrameBuffer& primary = (G_lFilterMode != 0 || c != 0) ? G_aFrameOut : G_aFrame;
       s_blitter->Blit(BlitSurface::SaverWindow, nullptr, primary, width, height,
                       {0, 0, G_lScreenWidthPx, G_lScreenHeightPx});
       if (G_iMonitorCount > 0 && G_iMultiMonitor == 0) {

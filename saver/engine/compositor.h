@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/frame_buffer.h"
+
 namespace nerx {
 
 class CanvasTarget;
@@ -33,8 +35,10 @@ class FrameBlitter {
   virtual ~FrameBlitter() = default;
   // Shows width * height pixels of frame (0x00RRGGBB, top-down, pitch =
   // width) stretched to dst. The frame buffer stays owned by the caller and
-  // alive for the run; target is set for BlitSurface::CanvasTarget.
-  virtual void Blit(BlitSurface surface, CanvasTarget* target, const std::vector<uint32_t>& frame, int32_t width,
+  // alive for the run; target is set for BlitSurface::CanvasTarget. The
+  // blitter may keep reading the frame's memory after it returns (see
+  // FrameBuffer): the program's next write waits for it.
+  virtual void Blit(BlitSurface surface, CanvasTarget* target, const FrameBuffer& frame, int32_t width,
                     int32_t height, const BlitRect& dst) = 0;
 };
 // Without a blitter frames are composed but not shown.

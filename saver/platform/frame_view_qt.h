@@ -8,7 +8,9 @@
 // keeps the buffer it was last given, so the full-screen window shows the
 // primary-screen frame and the copies for further monitors side by side. A
 // blit repaints at once, so frames reach the screen without an event pass
-// (the exit fade blits several frames in a row). A FrameView is a surface
+// (the exit fade blits several frames in a row). Black is painted only where
+// no frame covers the widget (the strips beside a letter-boxed frame, a
+// monitor without a frame), never under a frame. A FrameView is a surface
 // that is also a render target (engine/canvas.h).
 //
 // What it cannot do: the surface refers to the buffer vector, not a copy;
@@ -17,9 +19,12 @@
 #ifndef NERX_PLATFORM_FRAME_VIEW_QT_H
 #define NERX_PLATFORM_FRAME_VIEW_QT_H
 
+#include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,7 @@ class FrameSurface : public QWidget {
 
   // Shows width x height pixels of frame in dst (widget pixels) and repaints it.
   void ShowFrame(const std::vector<uint32_t>& frame, int32_t width, int32_t height, const QRect& dst);
+  void ShowFrame(const nerx::FrameBuffer& frame, int32_t width, int32_t height, const QRect& dst);
   // Forgets every frame; the surface shows black.
   void ClearFrames();
   // The colour a frame put at widget pixel (x, y), black where none (tests).
@@ -43,13 +49,21 @@ class FrameSurface : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Paints the part of a paint event that no frame covers (black).
+  virtual void FillUncovered(QPainter& painter, const QRegion& region);
 
- private:
   struct Layer {
-    const std::vector<uint32_t>* frame;
-    int32_t width, height;
+    // One of the two is set.
+    const std::vector<uint32_t>* vector = nullptr;
+    const nerx::FrameBuffer* buffer = nullptr;
+    int32_t width = 0, height = 0;
     QRect dst;
+    const uint32_t* Pixels() const;
+    // The buffer still holds the frame's pixels.
+    bool Holds() const;
   };
+  // Records the layer of dst (replacing the one there) and returns it.
+  const Layer& SetLayer(const Layer& layer);
   std::vector<Layer> layers_;
 };
 
@@ -62,6 +76,8 @@ class FrameView : public FrameSurface, public nerx::CanvasTarget {
   // formName: the window the picture belongs to ("frmSaver", "frmPreview"),
   // kept even while the picture sits in a foreign host window.
   FrameView(const QString& name, const QString& formName, QWidget* parent = nullptr);
+  // A picture that goes away while it is the render target leaves none.
+  ~FrameView() override;
 
   std::string TargetName() const override;
   std::string FormName() const override;
@@ -70,6 +86,7 @@ class FrameView : public FrameSurface, public nerx::CanvasTarget {
   void ResizePx(int32_t width, int32_t height) override;
   void WidenPx(int32_t pixels) override;
   void ClearPicture() override;
+  std::shared_ptr<nerx::FrameMemory> FrameMemoryFor(int32_t width, int32_t height, size_t elements) override;
 
  private:
   QString formName_;
@@ -79,7 +96,7 @@ class FrameView : public FrameSurface, public nerx::CanvasTarget {
 // while it exists) and the FrameView render targets.
 class QtFrameBlitter : public nerx::FrameBlitter {
  public:
-  void Blit(nerx::BlitSurface surface, nerx::CanvasTarget* target, const std::vector<uint32_t>& frame,
+  void Blit(nerx::BlitSurface surface, nerx::CanvasTarget* target, const nerx::FrameBuffer& frame,
             int32_t width, int32_t height, const nerx::BlitRect& dst) override;
   FrameSurface* saverSurface = nullptr;
 };

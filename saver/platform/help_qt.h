@@ -1,15 +1,18 @@
 // Stands in for WinHelpA: the program's help is a folder of HTML pages
 // beside the program (help/<context>.html, help/index.html for the
 // contents, help/search.html for the keyword index), shown in one text
-// browser window "Nerx Veltrane Help" owned by the calling window.
+// browser window "Nerx Veltrane Help". Each call makes that window a
+// top-level child of the calling window, so a modal window does not block
+// it.
 // Cannot: read compiled WinHelp files, or full-text search (the search page
-// is a fixed keyword index).
+// is a fixed keyword index); pages link only to other local pages.
 #ifndef NERX_PLATFORM_HELP_QT_H
 #define NERX_PLATFORM_HELP_QT_H
 
 #include <cstdint>
 #include <string>
 
+class QTextBrowser;
 class QWidget;
 
 namespace nerx::platform {
@@ -22,8 +25,15 @@ constexpr uint32_t kHelpFinder = 11;   // the keyword index
 
 // helpFile is the help file's path as the program keeps it (G_sHelpFile);
 // its folder holds help/. Returns false when nothing could be shown (a
-// missing page shows nothing).
+// missing page shows nothing, an unknown command does nothing).
 bool WinHelp(QWidget* owner, const std::string& helpFile, uint32_t command, uint32_t data);
+
+// The page a show command names: <folder of helpFile>/help/<page>, or empty
+// for HELP_QUIT and unknown commands. The page need not exist.
+std::string HelpPagePath(const std::string& helpFile, uint32_t command, uint32_t data);
+
+// The help window while it exists (tests).
+QTextBrowser* HelpViewer();
 
 }  // namespace nerx::platform
 

@@ -57,7 +57,7 @@ TEST_F(CompositorTest, KernelAndBuffersPerSurface) {
   const auto* out = &nerx::G_aFrameOut;
   struct Expected {
     BlitSurface surface;
-    const std::vector<uint32_t>* frame;
+    const nerx::FrameBuffer* frame;
     BlitRect dst;
   };
   struct Case {

@@ -21,13 +21,13 @@
 
 struct RecordedBlit {
   nerx::BlitSurface surface;
-  const std::vector<uint32_t>* frame;
+  const nerx::FrameBuffer* frame;
   nerx::BlitRect dst;
 };
 
 class RecordingBlitter : public nerx::FrameBlitter {
  public:
-  void Blit(nerx::BlitSurface surface, nerx::CanvasTarget*, const std::vector<uint32_t>& frame, int32_t, int32_t,
+  void Blit(nerx::BlitSurface surface, nerx::CanvasTarget*, const nerx::FrameBuffer& frame, int32_t, int32_t,
             const nerx::BlitRect& dst) override {
     blits.push_back({surface, &frame, dst});
   }
