@@ -13,6 +13,7 @@
 
 #include "platform/window_finder_x11.h"
 #include "process_helpers.h"
+#include "x11_test_helpers.h"
 
 namespace {
 

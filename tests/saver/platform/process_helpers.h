@@ -1,7 +1,6 @@
 // Helpers of the platform tests: a Qt application for offscreen tests, a
-// private Xvfb started with -displayfd, running a program with an argument
-// list (no shell) and a changed environment, waiting for a started one, and
-// counting the lit pixels of an X window.
+// private Xvfb started with -displayfd, and running a program with an
+// argument list (no shell) and a changed environment.
 #ifndef NERX_TESTS_PLATFORM_PROCESS_HELPERS_H
 #define NERX_TESTS_PLATFORM_PROCESS_HELPERS_H
 
@@ -12,14 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <xcb/xcb.h>
-
 #include <QApplication>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -172,76 +168,6 @@ inline std::string FreshFolder(const std::string& name) {
   buf.push_back('\0');
   const char* made = mkdtemp(buf.data());
   return made ? std::string(made) : std::string();
-}
-
-// A started program that the test can wait for or kill.
-class Started {
- public:
-  Started(std::vector<std::string> argv, const std::map<std::string, std::string>& env) {
-    auto envStrings = nerxtest::EnvironmentWith(env);
-    auto cargs = nerxtest::CArgs(argv);
-    auto cenv = nerxtest::CArgs(envStrings);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, cargs[0], &fa, nullptr, cargs.data(), cenv.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~Started() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      int status;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  // The exit code when the program ends within ms, else -2 (still running).
-  int WaitMs(int ms) {
-    if (exited_) return code_;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return code_;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return -2;
-  }
-  bool Ok() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-
- private:
-  pid_t pid_ = 0;
-  bool exited_ = false;
-  int code_ = -1;
-};
-
-// True as soon as test is, trying every 50 ms for at most ms.
-inline bool Eventually(int ms, const std::function<bool()>& test) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  do {
-    if (test()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
-}
-
-// Pixels of a window (or the root) that are not black.
-inline int LitPixels(xcb_connection_t* c, xcb_window_t w, int width, int height) {
-  xcb_get_image_reply_t* img = xcb_get_image_reply(
-      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, width, height, ~0u), nullptr);
-  if (!img) return -1;
-  const uint8_t* data = xcb_get_image_data(img);
-  const int len = xcb_get_image_data_length(img);
-  int lit = 0;
-  for (int i = 0; i + 3 < len; i += 4) {
-    if ((data[i] | data[i + 1] | data[i + 2]) > 24) ++lit;
-  }
-  free(img);
-  return lit;
 }
 
 }  // namespace nerxtest
