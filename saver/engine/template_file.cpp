@@ -1,6 +1,13 @@
 #include "engine/template_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
 
 #include "core/globals.h"
 #include "engine/cycle_props.h"
@@ -13,8 +20,15 @@ int16_t G_iTemplateFileNo = 0;
 
 namespace {
 
+// The save in progress: a temporary file beside the target, renamed over
+// it when the save ends well.
 std::FILE* s_pTemplateOut = nullptr;
+std::string s_sTemplateTarget;
+std::string s_sTemplateTemp;
+// A write failed, or the save could not start: the rest of the save is
+// dropped and CloseTemplateFile reports false.
 bool s_bTemplateWriteFailed = false;
+bool s_bTemplateSaveFailed = false;
 // Section of the last header written to the open file.
 std::string s_sLastSection;
 
@@ -42,14 +56,6 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return true;
 }
 
-bool FillCache(std::string_view path) {
-  std::string content;
-  if (!ReadWholeFile(ResolvePath(path), content)) return false;
-  G_sTemplateCache = std::move(content);
-  G_sTemplateCache += '[';
-  return true;
-}
-
 // "[" section "]", built by appending ("[" + string trips a false overlap
 // warning of the compiler).
 std::string SectionHeader(std::string_view section) {
@@ -61,6 +67,66 @@ std::string SectionHeader(std::string_view section) {
   return header;
 }
 
+// The file a save replaces: the target itself, or the file a link at the
+// target points to (so the link stays a link).
+std::string SaveTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      std::string resolved(real);
+      std::free(real);
+      return resolved;
+    }
+  }
+  return path;
+}
+
+// Whether a save may replace what is at target: nothing, or a regular file
+// with a write permission bit that this process may write. A read-only file
+// stays as it is (also for a user whom the file modes do not bind).
+bool MayReplace(const std::string& target, mode_t& mode) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+    return errno == ENOENT;
+  }
+  if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
+  mode = st.st_mode & 07777;
+  return true;
+}
+
+// Opens a new temporary file in target's folder. Its name starts with a dot
+// and ends in ".part", so no template list shows it.
+std::FILE* OpenTemporaryBeside(const std::string& target, std::string& tempPath) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string pattern = folder + "." + name + "-XXXXXX.part";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const int fd = ::mkstemps(buffer.data(), 5);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    ::unlink(buffer.data());
+    return nullptr;
+  }
+  tempPath.assign(buffer.data());
+  return f;
+}
+
+void ForgetSave() {
+  s_pTemplateOut = nullptr;
+  s_sTemplateTarget.clear();
+  s_sTemplateTemp.clear();
+  s_bTemplateWriteFailed = false;
+  s_bTemplateSaveFailed = false;
+  G_iTemplateFileNo = 0;
+}
+
 void WriteLine(std::string_view text) {
   if (!s_pTemplateOut) return;
   if (std::fwrite(text.data(), 1, text.size(), s_pTemplateOut) != text.size() ||
@@ -70,6 +136,14 @@ void WriteLine(std::string_view text) {
 }
 
 }  // namespace
+
+bool FillCache(std::string_view path) {
+  std::string content;
+  if (!ReadWholeFile(ResolvePath(path), content)) return false;
+  G_sTemplateCache = std::move(content);
+  G_sTemplateCache += '[';
+  return true;
+}
 
 std::string ReadTemplateValue(std::string_view section, std::string_view key, const SettingValue& defaultValue,
                               std::string_view path) {
@@ -99,12 +173,22 @@ std::string ReadTemplateValue(std::string_view section, std::string_view key, co
 
 void WriteTemplateValue(std::string_view section, std::string_view key, const SettingValue& value,
                         std::string_view path) {
+  if (s_bTemplateSaveFailed) return;
   if (G_iTemplateFileNo == 0) {
     const std::string target = ResolvePath(path);
-    s_pTemplateOut = target.empty() ? nullptr : std::fopen(target.c_str(), "wb");
-    if (!s_pTemplateOut) return;
+    mode_t mode = 0;
+    s_sTemplateTarget = target.empty() ? std::string() : SaveTarget(target);
+    s_pTemplateOut = s_sTemplateTarget.empty() || !MayReplace(s_sTemplateTarget, mode)
+                         ? nullptr
+                         : OpenTemporaryBeside(s_sTemplateTarget, s_sTemplateTemp);
+    if (s_pTemplateOut && ::fchmod(::fileno(s_pTemplateOut), mode) != 0) s_bTemplateWriteFailed = true;
+    if (!s_pTemplateOut) {
+      // The rest of this save is dropped: a later write must not start a
+      // file that lacks the values before it.
+      s_bTemplateSaveFailed = true;
+      return;
+    }
     G_iTemplateFileNo = 1;
-    s_bTemplateWriteFailed = false;
     // A new file starts with its own first header, whatever the last save
     // ended with.
     s_sLastSection.clear();
@@ -119,12 +203,16 @@ void WriteTemplateValue(std::string_view section, std::string_view key, const Se
 
 bool CloseTemplateFile() {
   if (G_iTemplateFileNo == 0 || !s_pTemplateOut) {
-    G_iTemplateFileNo = 0;
+    ForgetSave();
     return false;
   }
-  const bool ok = std::fclose(s_pTemplateOut) == 0 && !s_bTemplateWriteFailed;
-  s_pTemplateOut = nullptr;
-  G_iTemplateFileNo = 0;
+  // The old file is replaced only by a complete new one that is on disk.
+  bool ok = !s_bTemplateWriteFailed && std::fflush(s_pTemplateOut) == 0 && !std::ferror(s_pTemplateOut) &&
+            ::fsync(::fileno(s_pTemplateOut)) == 0;
+  ok = std::fclose(s_pTemplateOut) == 0 && ok;
+  ok = ok && ::rename(s_sTemplateTemp.c_str(), s_sTemplateTarget.c_str()) == 0;
+  if (!ok) ::unlink(s_sTemplateTemp.c_str());
+  ForgetSave();
   return ok;
 }
 

@@ -12,8 +12,11 @@
 // LoadTemplateIntoRegistry and the properties window's template load empty
 // it; any other caller that reads a different file must empty it first.
 //
-// A save writes its values with WriteTemplateValue (the first one opens the
-// file, replacing it) and ends with CloseTemplateFile.
+// A save writes its values with WriteTemplateValue and ends with
+// CloseTemplateFile. The values go to a new temporary file beside the
+// target; only a save that ends well replaces the target (renamed over it,
+// keeping its permission bits), so a failing save leaves the old file as it
+// was.
 #ifndef NERX_ENGINE_TEMPLATE_FILE_H
 #define NERX_ENGINE_TEMPLATE_FILE_H
 
@@ -38,15 +41,21 @@ extern int16_t G_iTemplateFileNo;
 std::string ReadTemplateValue(std::string_view section, std::string_view key, const SettingValue& defaultValue,
                               std::string_view path = {});
 
-// Writes key=value into the template being saved, opening path (empty:
-// G_sTemplatePath) on the first call and writing a section header whenever
-// the section changes.
+// Writes key=value into the template being saved, starting the save of path
+// (empty: G_sTemplatePath) on the first call and writing a section header
+// whenever the section changes. When the save cannot start (a missing
+// folder, a read-only or non-regular target), the rest of it is dropped.
 void WriteTemplateValue(std::string_view section, std::string_view key, const SettingValue& value,
                         std::string_view path = {});
 
-// Ends a save: closes the file. False when the file could not be opened or
-// a write failed (the file is then incomplete).
+// Ends a save: the complete file is flushed to disk and replaces the target.
+// False when the save could not start or a write, the flush or the rename
+// failed; the target is then unchanged and no temporary file is left.
 bool CloseTemplateFile();
+
+// Reads the file at path (empty: G_sTemplatePath) into the cache; false,
+// with the cache unchanged, when it cannot be read.
+bool FillCache(std::string_view path = {});
 
 // Empties the cache so that the next read loads its file again.
 void ClearTemplateCache();

@@ -88,6 +88,10 @@ FrameView::FrameView(const QString& name, const QString& formName, QWidget* pare
   setObjectName(name);
 }
 
+FrameView::~FrameView() {
+  if (nerx::G_oCanvasTarget == static_cast<nerx::CanvasTarget*>(this)) nerx::G_oCanvasTarget = nullptr;
+}
+
 std::string FrameView::TargetName() const { return objectName().toStdString(); }
 std::string FrameView::FormName() const { return formName_.toStdString(); }
 int32_t FrameView::ScaleWidthPx() const { return width(); }

@@ -76,6 +76,8 @@ class FrameView : public FrameSurface, public nerx::CanvasTarget {
   // formName: the window the picture belongs to ("frmSaver", "frmPreview"),
   // kept even while the picture sits in a foreign host window.
   FrameView(const QString& name, const QString& formName, QWidget* parent = nullptr);
+  // A picture that goes away while it is the render target leaves none.
+  ~FrameView() override;
 
   std::string TargetName() const override;
   std::string FormName() const override;

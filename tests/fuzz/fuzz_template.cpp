@@ -2,7 +2,9 @@
 // values, "[" inside values, binary garbage): LoadTemplateIntoRegistry, full
 // and not full, into an in-memory store; ReadTemplateValue of a section and
 // key named by the input; and a save and read-back of values made from the
-// input. The file lives in memory (a memfd reached through /proc).
+// input. The file read lives in memory (a memfd reached through /proc); a
+// save goes to a file in a private folder, since it replaces its target by
+// renaming a new file over it.
 //
 // Input: one byte of flags, then the file (or the values to save, one a line).
 // Besides the sanitizers it checks that every value reaching the store is one
@@ -45,6 +47,16 @@ const MemoryFile& File() {
   return file;
 }
 
+// The path a save writes: in a private folder made once.
+const std::string& SavePath() {
+  static const std::string path = [] {
+    char folder[] = "/tmp/nerx-fuzz-template-XXXXXX";
+    FUZZ_CHECK(mkdtemp(folder) != nullptr);
+    return std::string(folder) + "/saved.vlt";
+  }();
+  return path;
+}
+
 void LoadAndRead(std::string_view bytes, bool full) {
   File().Replace(bytes);
   CheckingStore store;
@@ -84,11 +96,12 @@ void SaveAndReadBack(std::string_view text) {
   std::stable_sort(order.begin(), order.end(), [](size_t a, size_t b) { return a % 3 < b % 3; });
 
   nerx::ClearTemplateCache();
-  for (size_t i : order) nerx::WriteTemplateValue(sectionOf(i), keyOf(i), values[i], File().path);
+  for (size_t i : order) nerx::WriteTemplateValue(sectionOf(i), keyOf(i), values[i], SavePath());
   FUZZ_CHECK(nerx::CloseTemplateFile());
   nerx::ClearTemplateCache();
   for (size_t i = 0; i < values.size(); ++i)
-    FUZZ_CHECK(nerx::ReadTemplateValue(sectionOf(i), keyOf(i), "\n", File().path) == values[i]);
+    FUZZ_CHECK(nerx::ReadTemplateValue(sectionOf(i), keyOf(i), "\n", SavePath()) == values[i]);
+  nerx::ClearTemplateCache();
 }
 
 }  // namespace
