@@ -57,10 +57,13 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
     // its first start puts the screen size back as the factory render size.
     std::thread closer([this] {
       std::string ignored;
-      nerxtest::RunProgram({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
-                            "Nerx Veltrane Properties"},
-                           {{"DISPLAY", xvfb.Display()}}, &ignored, 30);
-      nerxtest::RunProgram({"/usr/bin/xdotool", "key", "Escape"}, {{"DISPLAY", xvfb.Display()}}, &ignored, 10);
+      const std::map<std::string, std::string> env = {{"DISPLAY", xvfb.Display()}};
+      // The first start greets the user first.
+      for (const auto& [caption, key] : {std::pair{"^Welcome$", "Return"}, std::pair{"^Nerx Veltrane Properties$", "Escape"}}) {
+        nerxtest::RunProgram({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", caption}, env, &ignored,
+                             30);
+        nerxtest::RunProgram({"/usr/bin/xdotool", "key", key}, env, &ignored, 10);
+      }
     });
     EXPECT_EQ(Run({"/c"}, &err, 40), 0) << err;
     closer.join();
