@@ -135,12 +135,14 @@ std::array<std::string, 4> CurrentConeTexts() {
   return texts;
 }
 
-void DrawHueCone(QWidget* pic, QWidget* img) {
+void DrawHueCone(QWidget* pic, QWidget* img) { DrawHueCone(pic, img, CurrentConeTexts()); }
+
+void DrawHueCone(QWidget* pic, QWidget* img, const std::array<std::string, 4>& coneTexts) {
   QWidget* surface = pic ? pic : img;
   if (!surface) return;
   HueDiscImage disc;
   const QColor back = surface->palette().color(QPalette::Window);
-  DrawHueDisc(ConeValuesFromTexts(CurrentConeTexts()), surface->width(), surface->height(), RedLow(back), disc);
+  DrawHueDisc(ConeValuesFromTexts(coneTexts), surface->width(), surface->height(), RedLow(back), disc);
   const QImage image = HueDiscToQImage(disc);
   if (pic) {
     if (auto* p = qobject_cast<HuePicture*>(pic)) {

@@ -86,8 +86,10 @@ class HueWheelImage : public QWidget {
 std::array<std::string, 4> CurrentConeTexts();
 
 // Paints the cone palette as a disc into pic and shows it in img (either may be
-// null). The cone values are those of the properties window's fields.
+// null). The cone values are those of the properties window's fields
+// (CurrentConeTexts), or the texts given.
 void DrawHueCone(QWidget* pic, QWidget* img);
+void DrawHueCone(QWidget* pic, QWidget* img, const std::array<std::string, 4>& coneTexts);
 
 // Places the wedge lines of img (the properties window's imgHueWheel). The red
 // lines show only while the window's "Hue Dynamics" page is active (its page
