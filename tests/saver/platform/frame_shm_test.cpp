@@ -302,6 +302,9 @@ TEST(SaverBlit, SharedAndCopiedFramesReachTheScreenAlike) {
     }
     EXPECT_EQ(screens[0], screens[1]) << k.label;
   }
+  // Each new pair of buffers gave the old segments back: the two frame
+  // buffers and the first shared frame are all that is left.
+  EXPECT_TRUE(Eventually(2000, [] { return SegmentsMadeBy(getpid()).size() == 3; }));
   nerx::InstallFrameBlitter(nullptr);
   nerx::platform::FrameBlitterQt().saverSurface = nullptr;
   xcb_disconnect(c);
