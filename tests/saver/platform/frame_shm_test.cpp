@@ -374,7 +374,11 @@ TEST_F(SaverShmRun, AKilledRunLeavesNoSegmentAndTheNextRunStarts) {
     Started saver({program, "/S"}, env, errPath);
     ASSERT_TRUE(saver.Ok());
     killed = saver.Pid();
-    ASSERT_TRUE(Eventually(5000, [&] { return SegmentsMadeBy(killed).size() == 2; }));
+    // Both segments made and marked for removal.
+    ASSERT_TRUE(Eventually(5000, [&] {
+      const auto made = SegmentsMadeBy(killed);
+      return made.size() == 2 && (made[0].perms & made[1].perms & 01000) != 0;
+    }));
   }  // killed with SIGKILL here
   EXPECT_TRUE(Eventually(3000, [&] { return SegmentsMadeBy(killed).empty(); })) << "a segment outlived the program";
   Started second({program, "/S"}, env, errPath);
