@@ -18,6 +18,7 @@
 #include "core/globals.h"
 #include "app/startup.h"
 #include "config/config_links_qt.h"
+#include "config/frmProps.h"
 #include "info/info_links_qt.h"
 #include "video/video_links_qt.h"
 #include "engine/template_file.h"
@@ -25,13 +26,11 @@
 
 namespace {
 
-void NotBuiltYet(const char* what) { std::fprintf(stderr, "Nerx Veltrane: %s is not built yet.\n", what); }
-
 // The windows and runs each command leads to. A window that exists sets its
 // handler here.
 StartHandlers ProgramHandlers() {
   StartHandlers h;
-  h.showProperties = [] { NotBuiltYet("the properties window"); };
+  h.showProperties = [] { nerx::ShowPropertiesWindow(); };
   h.runSaver = [] { nerx::RunSaver(); };
   h.showPreview = [] { nerx::RunPreview(); };
   // A template that cannot be read changes nothing: the saver then runs

@@ -1,6 +1,7 @@
 #include "app/frmPreview.h"
 
 #include <QWindow>
+#include <algorithm>
 
 #include "core/globals.h"
 #include "engine/canvas.h"
@@ -28,7 +29,14 @@ bool frmPreview::FitPreviewToHost(platform::FrameView* picture) {
     picture->setGeometry(0, 0, 1, 1);
     return false;
   }
-  picture->setGeometry(0, 0, host->width() + 1, host->height() + 1);
+  // Any process can pass a host of 20000 x 20000 pixels; the picture's
+  // window memory follows its size, so it stops at what all monitors
+  // together can show (the host's top-left part, where it meets the screen).
+  const auto [extentWidth, extentHeight] = MonitorExtentPx();
+  int width = host->width() + 1, height = host->height() + 1;
+  if (extentWidth > 0) width = std::min(width, extentWidth);
+  if (extentHeight > 0) height = std::min(height, extentHeight);
+  picture->setGeometry(0, 0, width, height);
   return true;
 }
 

@@ -27,8 +27,9 @@ class frmPreview : public QWidget {
   // preview has ended.
   void Form_Load();
 
-  // Sizes picture to the host: one pixel more than the host each way, 1 x 1
-  // when the host's size cannot be read. False in that case.
+  // Sizes picture to the host: one pixel more than the host each way, but
+  // never more than the extent of all monitors; 1 x 1 when the host's size
+  // cannot be read. False in that case.
   bool FitPreviewToHost(platform::FrameView* picture);
   // The preview's run loop.
   void RunPreviewLoop(platform::FrameView* picture);

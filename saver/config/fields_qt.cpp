@@ -155,10 +155,12 @@ class FieldBehaviour : public QObject {
   }
 
   bool ContextMenu(QContextMenuEvent* event) {
-    // The standard menu with its paste kept inside the limit.
+    // The standard menu with its paste kept inside the limit. The paste
+    // entry is known by the text the line edit gives it (this Qt version
+    // names none of the entries).
     QMenu* menu = box_->createStandardContextMenu();
     for (QAction* action : menu->actions()) {
-      if (action->objectName() == QLatin1String("edit-paste")) {
+      if (action->objectName() == QLatin1String("edit-paste") || action->text().startsWith(QLineEdit::tr("&Paste"))) {
         disconnect(action, nullptr, box_, nullptr);
         connect(action, &QAction::triggered, this, [this] { InsertLimited(QGuiApplication::clipboard()->text()); });
       }

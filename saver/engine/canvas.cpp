@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "engine/resolution_list.h"
 #include "core/globals.h"
@@ -25,6 +26,8 @@ int32_t G_lClipBottom = 0;
 int32_t G_lCenterX = 0;
 int32_t G_lCenterY = 0;
 float G_sngProjScale = 0.0f;
+int32_t G_lBlitWidth = 0;
+int32_t G_lBlitHeight = 0;
 BitmapInfoHeader G_tBmpInfo;
 FrameBuffer G_aFrame;
 FrameBuffer G_aFrameOut;
@@ -132,6 +135,22 @@ void ReadRunSettings(bool fixedTiming) {
 
 }  // namespace
 
+std::pair<int32_t, int32_t> MonitorExtentPx() {
+  int64_t left = 0, top = 0, right = std::max(G_lScreenWidthPx, 0), bottom = std::max(G_lScreenHeightPx, 0);
+  const size_t n = std::min({G_aMonitorLeft.size(), G_aMonitorTop.size(), G_aMonitorWidth.size(),
+                             G_aMonitorHeight.size(), static_cast<size_t>(std::max<int16_t>(G_iMonitorCount, 0))});
+  for (size_t i = 0; i < n; ++i) {
+    if (G_aMonitorWidth[i] <= 0 || G_aMonitorHeight[i] <= 0) continue;
+    left = std::min<int64_t>(left, G_aMonitorLeft[i]);
+    top = std::min<int64_t>(top, G_aMonitorTop[i]);
+    right = std::max<int64_t>(right, int64_t{G_aMonitorLeft[i]} + G_aMonitorWidth[i]);
+    bottom = std::max<int64_t>(bottom, int64_t{G_aMonitorTop[i]} + G_aMonitorHeight[i]);
+  }
+  if (right <= 0 || bottom <= 0) return {0, 0};
+  return {static_cast<int32_t>(std::min<int64_t>(right - left, INT32_MAX)),
+          static_cast<int32_t>(std::min<int64_t>(bottom - top, INT32_MAX))};
+}
+
 void InstallCursorControl(CursorControl* cursor) { s_pCursor = cursor; }
 CursorControl& CurrentCursorControl() { return s_pCursor ? *s_pCursor : s_tCountingCursor; }
 
@@ -167,6 +186,22 @@ void InitRenderCanvas(CanvasTarget& target, bool fixedTiming, float zoom, int32_
   if (width <= 16) width = 16;
   if (height <= 12) height = 12;
   width = (width + 3) / 4 * 4;
+  // No screen shows more than all monitors together: a larger picture (a
+  // preview host of 20000 x 20000) would only cost memory. Its canvas stops
+  // at that extent (the width at a multiple of 4 within it) and the blit
+  // stretches the frame over the picture.
+  bool widthCapped = false, heightCapped = false;
+  if (G_lRunMode != 1) {
+    const auto [extentWidth, extentHeight] = MonitorExtentPx();
+    if (extentWidth > 0 && width > extentWidth) {
+      width = std::max<int64_t>(16, extentWidth / 4 * 4);
+      widthCapped = true;
+    }
+    if (extentHeight > 0 && height > extentHeight) {
+      height = std::max<int64_t>(12, extentHeight);
+      heightCapped = true;
+    }
+  }
   G_lCanvasWidth = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX - 3));
   G_lCanvasHeight = static_cast<int32_t>(height);
   G_lClipRight = G_lCanvasWidth - 1;
@@ -177,6 +212,8 @@ void InitRenderCanvas(CanvasTarget& target, bool fixedTiming, float zoom, int32_
 
   const int32_t scaleWidth = target.ScaleWidthPx();
   if (scaleWidth < G_lCanvasWidth) target.WidenPx(G_lCanvasWidth - scaleWidth);
+  G_lBlitWidth = widthCapped ? std::max(target.ScaleWidthPx(), G_lCanvasWidth) : G_lCanvasWidth;
+  G_lBlitHeight = heightCapped ? std::max(target.ScaleHeightPx(), G_lCanvasHeight) : G_lCanvasHeight;
 
   // The frame always has the canvas size: the kernels address it with the
   // canvas width, whether or not the picture could be widened to it.

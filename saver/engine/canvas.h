@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/frame_buffer.h"
@@ -86,6 +87,12 @@ extern int32_t G_lClipBottom;    // height - 2
 extern int32_t G_lCenterX;       // width / 2, rounded half to even
 extern int32_t G_lCenterY;       // height / 2, rounded half to even
 extern float G_sngProjScale;     // (centre x + centre y) / 2 * focal length * zoom
+// Where a picture's frame is shown on it: the canvas size, except in a
+// dimension where the picture is larger than all monitors together; the
+// canvas stops at that extent there and the blit stretches the frame over
+// the picture.
+extern int32_t G_lBlitWidth;
+extern int32_t G_lBlitHeight;
 extern BitmapInfoHeader G_tBmpInfo;
 // The frame (pixels 0x00RRGGBB, rows top-down, pitch = width) and the output
 // of the filter and desktop mixes; both width * height + 1 elements (the
@@ -113,8 +120,15 @@ struct MessageSettings {
 };
 extern MessageSettings G_tMessage;
 
+// Width and height of the rectangle that holds every monitor (the primary
+// one at 0, 0 and the others at their places, in pixels); 0, 0 when no
+// screen is known.
+std::pair<int32_t, int32_t> MonitorExtentPx();
+
 // Binds the renderer to target: reads the run-wide settings, loads the hue
-// wheel and palette, sizes the frame and allocates both buffers. fixedTiming
+// wheel and palette, sizes the frame and allocates both buffers. A picture
+// larger than the extent of all monitors (a preview host can have any size)
+// gets a canvas of at most that extent in each dimension. fixedTiming
 // forces focal length 1 and 20 ms per frame; zoom multiplies the projection
 // scale; hwnd has no effect.
 void InitRenderCanvas(CanvasTarget& target, bool fixedTiming, float zoom, int32_t hwnd);

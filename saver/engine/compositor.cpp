@@ -1,5 +1,6 @@
 #include "engine/compositor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -153,7 +154,7 @@ bool Compose(int32_t blend, int32_t desktopIntensity) {
       }
     } else if (G_oCanvasTarget) {
       s_blitter->Blit(BlitSurface::CanvasTarget, G_oCanvasTarget, G_lFilterMode != 0 ? G_aFrameOut : G_aFrame,
-                      width, height, {0, 0, width, height});
+                      width, height, {0, 0, std::max(G_lBlitWidth, width), std::max(G_lBlitHeight, height)});
     }
   }
 

@@ -46,6 +46,7 @@ void ResetEngineState() {
   G_lCanvasWidth = G_lCanvasHeight = G_lCanvasPitch = 0;
   G_lClipRight = G_lClipBottom = G_lCenterX = G_lCenterY = 0;
   G_sngProjScale = 0.0f;
+  G_lBlitWidth = G_lBlitHeight = 0;
   G_tBmpInfo = BitmapInfoHeader{};
   G_aFrame.clear();
   G_aFrameOut.clear();

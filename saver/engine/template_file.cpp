@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "core/globals.h"
+#include "core/numeric.h"
 #include "engine/cycle_props.h"
 
 namespace nerx {
@@ -36,22 +38,56 @@ std::string ResolvePath(std::string_view path) {
   return path.empty() ? G_sTemplatePath : std::string(path);
 }
 
-// The whole file, or false when it cannot be opened or read (a folder, a
-// file without read permission, a read error).
+// Says once per process on standard error why something of a template was
+// not used (the same file read by every pass of a playlist says it once).
+void SayOnce(const std::string& what) {
+  static std::set<std::string> said;
+  if (said.size() < 1000 && said.insert(what).second) std::fprintf(stderr, "Nerx Veltrane: %s\n", what.c_str());
+}
+
+// The whole file, or false when it cannot be opened or read (a missing
+// file, one without read permission, a read error) or is no template: only
+// a regular file of at most kTemplateSizeLimit bytes is read. A FIFO would
+// block the program before its first window and a device such as /dev/zero
+// never ends, so the file is opened without blocking and looked at before a
+// byte is read; the bound also holds for a file that grows while it is read.
 bool ReadWholeFile(const std::string& path, std::string& content) {
   if (path.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    // A folder is an ordinary slip; anything else is worth a word.
+    if (!S_ISDIR(st.st_mode)) SayOnce("the template \"" + path + "\" is not a regular file; it is not loaded.");
+    return false;
+  }
+  const auto tooLarge = [&] {
+    ::close(fd);
+    SayOnce("the template \"" + path + "\" is larger than " + std::to_string(kTemplateSizeLimit) +
+            " bytes; it is not loaded.");
+    return false;
+  };
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kTemplateSizeLimit) return tooLarge();
   std::string data;
+  data.reserve(static_cast<size_t>(st.st_size));
   char buffer[8192];
   for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    data.append(buffer, n);
-    if (n < sizeof buffer) break;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > kTemplateSizeLimit) return tooLarge();
+    data.append(buffer, static_cast<size_t>(n));
   }
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return false;
+  ::close(fd);
   content = std::move(data);
   return true;
 }
@@ -226,7 +262,19 @@ void CopyRegistryValueToTemplate(std::string_view section, std::string_view key,
 
 void CopyTemplateValueToRegistry(std::string_view section, std::string_view key, const SettingValue& defaultValue,
                                  std::string_view path) {
-  WriteSetting(section, key, ReadTemplateValue(section, key, defaultValue, path));
+  const std::string value = ReadTemplateValue(section, key, defaultValue, path);
+  // The store hands back at most kSettingReadLimit characters of a value; a
+  // longer one would only read as the default there, and would make the
+  // settings file, and every read of the key, as large as the template
+  // allows. Such a value is treated as missing from the template.
+  if (TrimBlanks(value).size() > kSettingReadLimit) {
+    SayOnce("the template \"" + ResolvePath(path) + "\": the value of " + std::string(section) + "\\" +
+            std::string(key) + " is longer than " + std::to_string(kSettingReadLimit) +
+            " characters; its default is stored instead.");
+    WriteSetting(section, key, defaultValue);
+    return;
+  }
+  WriteSetting(section, key, value);
 }
 
 bool LoadTemplateIntoRegistry(std::string_view path, bool full) {

@@ -20,6 +20,7 @@
 #ifndef NERX_ENGINE_TEMPLATE_FILE_H
 #define NERX_ENGINE_TEMPLATE_FILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@
 #include "core/settings.h"
 
 namespace nerx {
+
+// Largest template file that is read (real ones are a few kilobytes); a
+// larger one, like anything that is not a regular file (a FIFO, a device, a
+// folder), cannot be read.
+inline constexpr size_t kTemplateSizeLimit = size_t{1} << 20;
 
 // Full path of the current template file; empty when none.
 extern std::string G_sTemplatePath;
@@ -63,7 +69,9 @@ void ClearTemplateCache();
 // One value from the store into the template being saved.
 void CopyRegistryValueToTemplate(std::string_view section, std::string_view key, const SettingValue& defaultValue);
 // One value from the template into the store (trimmed by the writer); a
-// value missing from the template writes the default.
+// value missing from the template writes the default, and so does one longer
+// than the store can read back (kSettingReadLimit), which is said once on
+// standard error.
 void CopyTemplateValueToRegistry(std::string_view section, std::string_view key, const SettingValue& defaultValue,
                                  std::string_view path = {});
 

@@ -13,6 +13,9 @@
 // monitor without a frame), never under a frame. A FrameView is a surface
 // that is also a render target (engine/canvas.h).
 //
+// A frame in shared memory (platform/frame_shm_x11.h) shown one to one on the
+// saver window goes to the X server without the toolkit: no copy at all.
+//
 // What it cannot do: the surface refers to the buffer vector, not a copy;
 // it paints only while the vector still holds the frame's pixels (a smaller
 // vector is left unpainted, black).
@@ -42,6 +45,8 @@ class FrameSurface : public QWidget {
   // Shows width x height pixels of frame in dst (widget pixels) and repaints it.
   void ShowFrame(const std::vector<uint32_t>& frame, int32_t width, int32_t height, const QRect& dst);
   void ShowFrame(const nerx::FrameBuffer& frame, int32_t width, int32_t height, const QRect& dst);
+  // Records frame for dst without painting (it reached the window another way).
+  void KeepFrame(const nerx::FrameBuffer& frame, int32_t width, int32_t height, const QRect& dst);
   // Forgets every frame; the surface shows black.
   void ClearFrames();
   // The colour a frame put at widget pixel (x, y), black where none (tests).

@@ -8,7 +8,9 @@
 //
 // Input: one byte of flags, then the file (or the values to save, one a line).
 // Besides the sanitizers it checks that every value reaching the store is one
-// line, trimmed, and that what a save writes reads back unchanged.
+// line, trimmed and no longer than the store reads back, that a file loads
+// exactly when it is within the size bound, and that what a save writes
+// reads back unchanged.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@ class CheckingStore : public nerx::MemoryStore {
   bool Write(const nerx::SettingAddress& at, std::string_view text) override {
     FUZZ_CHECK(text.find('\n') == std::string_view::npos);
     FUZZ_CHECK(text.empty() || (text.front() != ' ' && text.back() != ' '));
+    FUZZ_CHECK(text.size() <= kSettingReadLimit);
     return MemoryStore::Write(at, text);
   }
 };
@@ -61,7 +64,7 @@ void LoadAndRead(std::string_view bytes, bool full) {
   File().Replace(bytes);
   CheckingStore store;
   nerx::ScopedStore scoped(&store);
-  FUZZ_CHECK(nerx::LoadTemplateIntoRegistry(File().path, full));
+  FUZZ_CHECK(nerx::LoadTemplateIntoRegistry(File().path, full) == (bytes.size() <= nerx::kTemplateSizeLimit));
 
   // A section and a key named by the file's own first line.
   const std::string_view first = bytes.substr(0, bytes.find('\n'));
@@ -99,6 +102,9 @@ void SaveAndReadBack(std::string_view text) {
   for (size_t i : order) nerx::WriteTemplateValue(sectionOf(i), keyOf(i), values[i], SavePath());
   FUZZ_CHECK(nerx::CloseTemplateFile());
   nerx::ClearTemplateCache();
+  // A file over the size bound is not read back (the values are about as
+  // long as the input; the headers and keys add little).
+  if (text.size() > nerx::kTemplateSizeLimit / 2) return;
   for (size_t i = 0; i < values.size(); ++i)
     FUZZ_CHECK(nerx::ReadTemplateValue(sectionOf(i), keyOf(i), "\n", SavePath()) == values[i]);
   nerx::ClearTemplateCache();

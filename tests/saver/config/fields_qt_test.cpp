@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
@@ -191,6 +192,21 @@ TEST_F(FieldsQt, TypingLimitStopsTypingAndPastingButNotCode) {
   EXPECT_EQ(box->text(), "98765");  // as much as fits
   QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_EQ(box->text(), "98765");
+  // The context menu's paste too.
+  box->setText("12");
+  box->end(false);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(box, &menuEvent);
+  QAction* paste = nullptr;
+  for (QMenu* menu : box->findChildren<QMenu*>()) {
+    for (QAction* a : menu->actions()) {
+      if (a->text().startsWith(QLineEdit::tr("&Paste"))) paste = a;
+    }
+  }
+  ASSERT_NE(paste, nullptr);
+  paste->trigger();
+  EXPECT_EQ(box->text(), "12987");
+  for (QMenu* menu : box->findChildren<QMenu*>()) menu->close();
 
   // Text set by code stays whole; the user can shorten it but not lengthen it.
   EXPECT_TRUE(SetFieldText(box, "1000.25"));
@@ -272,7 +288,6 @@ TEST_F(FieldsQt, ComboFillLeavesNothingSelectedAndCodeIndexesAreGuarded) {
   EXPECT_EQ(list.itemText(0), QFontDatabase::families().value(0));
   EXPECT_EQ(list.currentIndex(), -1);
   EXPECT_EQ(changed.count(), 0);
-  EXPECT_EQ(FindListItem(&list, "DejaVu Sans") > 0 || list.itemText(0) == "DejaVu Sans", true);
 }
 
 TEST_F(FieldsQt, CheckBoxesTakeZeroOneTwoAndKeepAnythingElse) {

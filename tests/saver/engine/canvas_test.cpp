@@ -114,6 +114,62 @@ TEST_F(CanvasTest, FrameHasTheCanvasSizeWhenThePictureCannotBeWidened) {
   EXPECT_EQ(G_aFrame[0], 0u);  // zero-filled
 }
 
+// A picture (a preview host can have any size) gets a canvas of at most the
+// extent of all monitors each way; the blit then covers the whole picture.
+TEST_F(CanvasTest, APictureLargerThanAllMonitorsGetsACanvasOfTheirExtent) {
+  struct Monitor {
+    int32_t left, top, width, height;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Monitor> others;  // besides the primary 1280 x 1024
+    int32_t runMode, w, h;
+    int32_t canvasW, canvasH, blitW, blitH;
+  } const cases[] = {
+      {"20000 x 20000 host", {}, 2, 20001, 20001, 1280, 1024, 20001, 20001},
+      {"the properties preview", {}, 0, 20001, 20001, 1280, 1024, 20001, 20001},
+      {"too high only", {}, 2, 1001, 5000, 1004, 1024, 1004, 5000},
+      {"the screen's size", {}, 2, 1280, 1024, 1280, 1024, 1280, 1024},
+      {"a monitor to the right", {{1280, 0, 1920, 1080}}, 2, 20001, 20001, 3200, 1080, 20001, 20001},
+      {"a monitor to the left, above", {{-1366, -200, 1366, 768}}, 2, 20001, 20001, 2644, 1224, 20001, 20001},
+      // The width stays a multiple of 4 within the extent.
+      {"width not a multiple of 4", {{1280, 0, 86, 100}}, 2, 1366, 500, 1364, 500, 1366, 500},
+      {"a monitor without a size", {{1280, 0, 0, 0}}, 2, 20001, 20001, 1280, 1024, 20001, 20001},
+  };
+  for (const auto& c : cases) {
+    G_lRunMode = c.runMode;
+    G_iMonitorCount = static_cast<int16_t>(c.others.size());
+    G_aMonitorLeft.clear();
+    G_aMonitorTop.clear();
+    G_aMonitorWidth.clear();
+    G_aMonitorHeight.clear();
+    for (const Monitor& m : c.others) {
+      G_aMonitorLeft.push_back(m.left);
+      G_aMonitorTop.push_back(m.top);
+      G_aMonitorWidth.push_back(m.width);
+      G_aMonitorHeight.push_back(m.height);
+    }
+    FakeTarget target(c.w, c.h);
+    InitRenderCanvas(target, true, 1.0f, 0);
+    EXPECT_EQ(G_lCanvasWidth, c.canvasW) << c.what;
+    EXPECT_EQ(G_lCanvasHeight, c.canvasH) << c.what;
+    EXPECT_EQ(G_lBlitWidth, c.blitW) << c.what;
+    EXPECT_EQ(G_lBlitHeight, c.blitH) << c.what;
+    EXPECT_EQ(G_lCenterX, c.canvasW / 2) << c.what;
+    EXPECT_EQ(G_tBmpInfo.biWidth, c.canvasW) << c.what;
+    EXPECT_EQ(G_tBmpInfo.biHeight, -c.canvasH) << c.what;
+    EXPECT_EQ(G_aFrame.size(), static_cast<size_t>(c.canvasW) * c.canvasH + 1) << c.what;
+    EXPECT_EQ(G_aFrameOut.size(), G_aFrame.size()) << c.what;
+  }
+  // Without any known screen nothing is capped.
+  G_lScreenWidthPx = G_lScreenHeightPx = 0;
+  G_iMonitorCount = 0;
+  FakeTarget target(3000, 2000);
+  InitRenderCanvas(target, true, 1.0f, 0);
+  EXPECT_EQ(G_lCanvasWidth, 3000);
+  EXPECT_EQ(G_lCanvasHeight, 2000);
+}
+
 TEST_F(CanvasTest, FullScreenSizeComesFromTheResolutionList) {
   G_lRunMode = 1;
   struct Case {

@@ -92,6 +92,23 @@ TEST_F(CompositorTest, KernelAndBuffersPerSurface) {
   EXPECT_EQ(factors.front(), 95 + 720);
 }
 
+// A picture larger than all monitors has a canvas of their extent; the blit
+// stretches the frame over the whole picture.
+TEST_F(CompositorTest, ACanvasSmallerThanItsPictureIsStretchedOverIt) {
+  FakeTarget target(20001, 20001);
+  nerx::G_lBlitWidth = 20001;
+  nerx::G_lBlitHeight = 20001;
+  for (int32_t runMode : {2, 0}) {
+    G_lRunMode = runMode;
+    nerx::G_oCanvasTarget = &target;
+    blitter.blits.clear();
+    nerx::zDX8_BlendBlit_Surface(-1, -1);
+    ASSERT_EQ(blitter.blits.size(), 1u) << runMode;
+    EXPECT_EQ(blitter.blits[0].dst, (BlitRect{0, 0, 20001, 20001})) << runMode;
+  }
+  nerx::G_oCanvasTarget = nullptr;
+}
+
 TEST_F(CompositorTest, DesktopFadesOutOverItsFramesThenThePlainBlendShowsTheFrame) {
   G_lRunMode = 1;
   nerx::G_lDesktopPercent = 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/canvas.h"
 #include "engine/themes.h"
 #include "engine_fixture.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -157,6 +159,27 @@ TEST_F(PlaylistTemplateTest, TemplatesLoadTheirLookAndUnreadableOnesAreSkipped) 
   // count is scaled by the performance multiplier.
   EXPECT_EQ(store.Get("Veltrane", "Velt_Pixels"), "50000");
   EXPECT_EQ(G_tEffect.lPixels, 99999);
+}
+
+// A FIFO or a device among the templates is skipped like an unreadable file,
+// without blocking the pass or reading forever.
+TEST_F(PlaylistTemplateTest, FifoAndDeviceEntriesAreSkipped) {
+  ASSERT_EQ(::mkfifo((dir / "fifo.vlt").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.vlt");
+  store.Set("Advanced", "Adv_TempFileCount", "4");
+  store.Set("Advanced", "Adv_TempFile0000", "fifo.vlt");
+  store.Set("Advanced", "Adv_TempFile0001", "a.vlt");
+  store.Set("Advanced", "Adv_TempFile0002", "zero.vlt");
+  store.Set("Advanced", "Adv_TempFile0003", "b.vlt");
+  testing::internal::CaptureStderr();
+  std::vector<std::string> shown;
+  {
+    nerxtest::Watchdog watchdog("SelectNextTheme over a FIFO and /dev/zero");
+    shown = Passes(4);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shown, (std::vector<std::string>{"a.vlt", "b.vlt", "a.vlt", "b.vlt"}));
+  EXPECT_EQ(G_tEffect.lEmitters, 8);
 }
 
 TEST_F(PlaylistTemplateTest, NothingReadableFallsBackToTheStoredSettings) {

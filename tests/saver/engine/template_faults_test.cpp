@@ -1,9 +1,11 @@
 // Templates a user can hand the program that are no templates: an empty
-// file and 100 MB of garbage. Both load (they can be read) without writing
-// anything but single trimmed lines, and the whole-file cache gives its
-// memory back afterwards: a saver runs for hours after one such load.
+// file and garbage up to the size bound. Both load (they can be read)
+// without writing anything but single trimmed lines, and the whole-file
+// cache gives its memory back afterwards: a saver runs for hours after one
+// such load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -38,7 +40,7 @@ class TemplateFaultsTest : public EngineTest {
 
 void WriteGarbage(const std::string& path, size_t bytes) {
   std::ofstream out(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
+  std::vector<char> block(1 << 16);
   uint32_t s = 2463534242u;
   for (size_t done = 0; done < bytes; done += block.size()) {
     for (char& c : block) {
@@ -47,13 +49,13 @@ void WriteGarbage(const std::string& path, size_t bytes) {
       s ^= s << 5;
       c = static_cast<char>(s >> 24);
     }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes - done)));
   }
 }
 
 TEST_F(TemplateFaultsTest, EmptyFileAndGarbageLoadAsDefaultsAndLeaveNoCache) {
   std::ofstream(dir / "empty.vlt", std::ios::binary).flush();
-  WriteGarbage(dir / "garbage.vlt", 100u << 20);
+  WriteGarbage(dir / "garbage.vlt", kTemplateSizeLimit);
   for (const char* name : {"empty.vlt", "garbage.vlt"}) {
     checking.Clear();
     checking.badValues = 0;

@@ -101,7 +101,7 @@ inline int RunProgram(std::vector<std::string> argv, const std::map<std::string,
 // An Xvfb of its own on a display it picks itself.
 class PrivateXvfb {
  public:
-  explicit PrivateXvfb(const char* screen = "1280x1024x24") {
+  explicit PrivateXvfb(const char* screen = "1280x1024x24", std::vector<std::string> extra = {}) {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t fa;
@@ -112,6 +112,7 @@ class PrivateXvfb {
     posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+    args.insert(args.end(), extra.begin(), extra.end());
     auto cargs = CArgs(args);
     int rc = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, cargs.data(), environ);
     posix_spawn_file_actions_destroy(&fa);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "process_helpers.h"
 
@@ -48,10 +49,26 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
   // A second start keeps a stored size.
   QSettings(QString::fromStdString(config + "/Nerx/Veltrane.ini"), QSettings::IniFormat)
       .setValue("DirectX/DX_WinWidth", "800");
-  EXPECT_EQ(Run({"/c"}, &err), 0) << err;
-  EXPECT_NE(err.find("the properties window is not built yet"), std::string::npos) << err;
+  EXPECT_EQ(Run({"/p", "0"}, &err), 0) << err;
   EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "800");
   EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
+  {
+    // The properties window opens; Esc closes it without saving;
+    // its first start puts the screen size back as the factory render size.
+    std::thread closer([this] {
+      std::string ignored;
+      const std::map<std::string, std::string> env = {{"DISPLAY", xvfb.Display()}};
+      // The first start greets the user first.
+      for (const auto& [caption, key] : {std::pair{"^Welcome$", "Return"}, std::pair{"^Nerx Veltrane Properties$", "Escape"}}) {
+        nerxtest::RunProgram({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", caption}, env, &ignored,
+                             30);
+        nerxtest::RunProgram({"/usr/bin/xdotool", "key", key}, env, &ignored, 10);
+      }
+    });
+    EXPECT_EQ(Run({"/c"}, &err, 40), 0) << err;
+    closer.join();
+  }
+  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "1280");
 
   EXPECT_EQ(Run({"/p", "12345"}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;
