@@ -15,4 +15,4 @@ static void BM_MemcpyFrame(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n * 4));
 }
-BENCHMARK(BM_MemcpyFrame)->Args({1024, 768})->Args({1600, 1200})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyFrame)->Args({1024, 768})->Args({1280, 1024})->Args({1600, 1200})->Args({1920, 1080})->Unit(benchmark::kMillisecond);

@@ -60,6 +60,7 @@ void CreditSheet::Grow(double pixels) {
 void CreditSheet::Clear() {
   image_ = QImage();
   height_ = 0.0;
+  printed_.clear();
   resize(width(), 0);
 }
 
@@ -85,6 +86,7 @@ void CreditSheet::Print(const QString& text, const QFont& font, int x, int y, co
   p.setFont(font);
   p.setPen(colour);
   p.drawText(x, y + QFontMetrics(font).ascent(), text);
+  printed_.push_back({text, x, y, colour, font.pointSizeF()});
   update();
 }
 

@@ -34,6 +34,15 @@ class CreditSheet : public QWidget {
   const QImage& Image() const { return image_; }
   double exactHeight() const { return height_; }
 
+  // What has been printed on the sheet, in order.
+  struct Printed {
+    QString text;
+    int x, y;
+    QColor colour;
+    qreal points;
+  };
+  const std::vector<Printed>& printed() const { return printed_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -42,6 +51,7 @@ class CreditSheet : public QWidget {
   void Fit();
   QImage image_;
   double height_ = 0.0;
+  std::vector<Printed> printed_;
 };
 
 class frmCredits : public QDialog {

@@ -57,14 +57,15 @@ class InfoWindowTest : public ::testing::Test {
   nerx::platform::UrlOpener previousOpener_;
 };
 
-// Sets G_bCancel after ms if the run is still going, so a broken stop never
-// hangs the suite; fired() tells the test it had to.
+// Sets G_bCancel and hides every window after ms, and again every 100 ms
+// (a loop may start again after it), so a broken stop never hangs the suite;
+// fired() tells the test it had to.
 class Watchdog {
  public:
   explicit Watchdog(int ms) {
-    timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       fired_ = true;
+      timer_.setInterval(100);
       G_bCancel = true;
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible()) w->hide();
