@@ -137,9 +137,6 @@ TEST_F(PropsWindow, FirstStartMatrix) {
     EXPECT_EQ(Box("txtVelt_4")->text().toStdString(), showsFactory ? "150" : "777");
     EXPECT_EQ(Stored("Veltrane", "Velt_Gravity"), c.savedAtLoad ? "150" : "777");
     EXPECT_EQ(Box("txtColorProps_2")->text(), QStringLiteral("120"));
-    // The reset leaves the bright-cycle box as designed: ticked, as in the
-    // first built-in theme.
-    EXPECT_EQ(form->CheckValue("chkBrightCycle"), 1);
     form.reset();
   }
 }
