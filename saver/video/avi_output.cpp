@@ -1,6 +1,7 @@
 #include "video/avi_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +101,10 @@ std::string MakeTempFile(const std::string& folder) {
   buf.push_back('\0');
   const int fd = ::mkstemps(buf.data(), static_cast<int>(std::char_traits<char>::length(kVideoTempSuffix)));
   if (fd < 0) return {};
+  // mkstemps makes the file private; the video gets the user's usual mode.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   return std::string(buf.data());
 }

@@ -19,6 +19,7 @@
 #include "engine/compositor.h"
 #include "engine/effect_run.h"
 #include "engine/pacing.h"
+#include "engine/props_form.h"
 #include "engine/template_file.h"
 #include "engine/themes.h"
 #include "video/avi_output.h"
@@ -318,6 +319,10 @@ void DispPreviewClick(VideoWindow& window) {
     G_bVideoCycle = window.CycleThemes() == 1 ? -1 : 0;
 
     if (!G_bVideoCycle) {
+      // The opening black frames already go through the recording's own
+      // colour filter: the one in effect may be whatever another window
+      // left (filling the properties window's filter list selects each).
+      if (G_pPropsForm) LoadEffectSettingsFromForm(*G_pPropsForm);
       if (OpenAviFile(true)) {
         G_lVideoStartTick = GetTickCount();
         G_lVideoFrames += b0;

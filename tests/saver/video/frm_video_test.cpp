@@ -19,6 +19,8 @@
 #include "config/fields_qt.h"
 #include "platform/frame_view_qt.h"
 #include "engine/effect_run.h"
+#include "engine/filters.h"
+#include "engine/props_form.h"
 #include "engine/themes.h"
 #include "video/frmVideo.h"
 #include "video_fixture.h"
@@ -245,6 +247,25 @@ TEST_F(FrmVideoTest, AFailedWriteIsReportedOnceAfterTheLoopWithoutABeep) {
   EXPECT_EQ(writer.frames.size(), 7u);
   EXPECT_EQ(nerxtest::ReadBytes(dir / "clip.avi").size(), 3u);
   EXPECT_EQ(Find<QPushButton>(*f, "cmdDispPreview")->text(), nerx::kBeginRecordingCaption);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmVideoTest, TheOpeningBlackFramesGoThroughTheRecordingsOwnFilter) {
+  // Another window left an inverting filter in effect.
+  nerx::G_lFilterMode = 2;
+  nerx::G_lFilterMask = 0x00FFFFFF;
+  nerx::PropsFormValues form;
+  form.cboFilterEffect = 0;
+  nerx::G_pPropsForm = &form;
+  auto f = Window("5", "2");
+  f->cmdDispPreview_Click();
+  nerx::G_pPropsForm = nullptr;
+  ASSERT_EQ(writer.frames.size(), 7u);
+  EXPECT_TRUE(Blank(writer.frames[0]));
+  EXPECT_TRUE(Blank(writer.frames[1]));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/process_helpers.h"
 #include "core/clock.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -205,8 +206,10 @@ class VideoTest : public ::testing::Test {
   FakeVideoWindow window;
 };
 
-// Runs argv (no shell) and returns its standard output; exit code in *code.
-inline std::string Capture(std::vector<std::string> argv, int* code = nullptr) {
+// Runs argv (no shell) with the environment changed and returns its
+// standard output; exit code in *code.
+inline std::string Capture(std::vector<std::string> argv, int* code = nullptr,
+                           const std::map<std::string, std::string>& env = {}) {
   char outPath[] = "/tmp/nerx-video-out-XXXXXX";
   const int fd = mkstemp(outPath);
   if (fd < 0) return {};
@@ -218,9 +221,11 @@ inline std::string Capture(std::vector<std::string> argv, int* code = nullptr) {
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
+  auto envStrings = nerxtest::EnvironmentWith(env);
+  auto cenv = nerxtest::CArgs(envStrings);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0) waitpid(pid, &status, 0);
+  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), cenv.data()) == 0) waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&fa);
   close(fd);
   if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
