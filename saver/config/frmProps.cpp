@@ -92,6 +92,10 @@ frmProps::frmProps(QWidget* parent) : QMainWindow(parent), ui(new Ui::frmProps) 
   previousForm_ = G_pPropsForm;
   G_pPropsForm = &values_;
   FormLoad();
+  // The window opens with the focus on its default button: while themes are
+  // cycled every field is disabled, and the first control left would be a
+  // page button, which would take Enter for itself.
+  ui->cmdAccept->setFocus(Qt::OtherFocusReason);
 }
 
 frmProps::~frmProps() {

@@ -166,11 +166,24 @@ void CopyFrameToClipboard(QWidget* picture, bool pixelUnits) {
   nerx::CopyFrameToClipboard(surface, pixelUnits);
 }
 
+namespace {
+
+nerx::CaptureFolders* g_captureFolders = nullptr;
+nerx::WallpaperSetter* g_wallpaper = nullptr;
+
+}  // namespace
+
+void InstallCaptureTargets(nerx::CaptureFolders* folders, nerx::WallpaperSetter* wallpaper) {
+  g_captureFolders = folders;
+  g_wallpaper = wallpaper;
+}
+
 void SaveScreenCapture(QWidget* picture, bool pixelUnits, bool setWallpaper) {
   static QtCaptureFolders folders;
   static GsettingsWallpaper wallpaper;
   QtCaptureSurface surface(picture);
-  nerx::SaveScreenCapture(surface, pixelUnits, setWallpaper, folders, &wallpaper);
+  nerx::SaveScreenCapture(surface, pixelUnits, setWallpaper, g_captureFolders ? *g_captureFolders : folders,
+                          g_wallpaper ? g_wallpaper : &wallpaper);
 }
 
 void CaptureDesktop(QWidget* /*picture*/) {

@@ -102,6 +102,10 @@ nerx::ReportLocale ReportLocaleFor(const QLocale& locale);
 // box the Part of the window names (picScreen, picScreenCapture).
 void CopyFrameToClipboard(QWidget* picture, bool pixelUnits);
 void SaveScreenCapture(QWidget* picture, bool pixelUnits, bool setWallpaper);
+// Where SaveScreenCapture puts its files and what makes one the wallpaper;
+// nullptr puts back the program's own (QtCaptureFolders, GsettingsWallpaper).
+// Tests of the windows give a folder of their own. Not owned.
+void InstallCaptureTargets(nerx::CaptureFolders* folders, nerx::WallpaperSetter* wallpaper);
 // Grabs the desktop before the saver window covers it; the snapshot is
 // fitted to the canvas by nerx::FitDesktopSnapshotToCanvas once
 // InitRenderCanvas has decided its size.

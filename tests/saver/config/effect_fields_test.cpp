@@ -65,6 +65,7 @@ TEST_F(EffectFields, ArrowKeysInTheWindow) {
 
 TEST_F(EffectFields, TypingAndLeaving) {
   OpenShown();
+  form->SetCheckValue("chkCycleThemes", 0);  // the fields are locked while themes are cycled
   // Beyond the range: the box keeps it, the spinner stays where "3100" put
   // it until the field is left.
   Type("txtVelt_4", "31000");
@@ -102,6 +103,7 @@ TEST_F(EffectFields, TypingAndLeaving) {
 TEST_F(EffectFields, EnterAfterAnOutOfRangeValueSavesItClamped) {
   SaveOnce();
   OpenShown();
+  form->SetCheckValue("chkCycleThemes", 0);  // the fields are locked while themes are cycled
   Type("txtVelt_4", "31000");
   QTest::keyClick(Box("txtVelt_4"), Qt::Key_Return);
   EXPECT_FALSE(form->isVisible());

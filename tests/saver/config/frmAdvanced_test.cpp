@@ -15,13 +15,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
 
 #include "config/advanced_settings.h"
+#include "config/fields_qt.h"
 #include "config/frmAdvanced.h"
+#include "config/frmFileIO.h"
 #include "core/globals.h"
 #include "core/store.h"
 #include "platform/file_lists_qt.h"
@@ -290,6 +293,23 @@ TEST_F(AdvancedTest, TheMessagePreviewTakesFontAndHue) {
   EXPECT_EQ(zero->font().pointSize(), zeroSize);  // the zero text keeps its size
 }
 
+TEST_F(AdvancedTest, TheMessageTextsTakeAHundredTypedCharacters) {
+  Open();
+  auto* text = Get<QPlainTextEdit>("txtMessage_4");
+  text->setPlainText(QString(120, QLatin1Char('a')));  // set by code: never cut
+  EXPECT_EQ(text->toPlainText().size(), 120);
+  text->setPlainText(QString(99, QLatin1Char('a')));
+  text->moveCursor(QTextCursor::End);
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QCoreApplication::sendEvent(text, &press);
+  }
+  EXPECT_EQ(text->toPlainText(), QString(99, QLatin1Char('a')) + QLatin1Char('b'));
+  text->setPlainText(QStringLiteral("  Class will resume in X.  "));
+  dialog->cmdOK_Click();
+  EXPECT_EQ(Stored("LockMessage"), "Class will resume in X.");
+}
+
 TEST_F(AdvancedTest, TemplateChoiceIsWrittenOnlyWhenTheUserChangedIt) {
   const std::string root = nerxtest::FreshFolder("adv-templates");
   for (const char* f : {"a.VLT", "b.vlt", "c.VLT", "d.txt"}) std::ofstream(root + "/" + f) << "x";
@@ -383,6 +403,46 @@ TEST_F(AdvancedTest, HelpOpensAboveTheModalWindowUnblocked) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(child);
   EXPECT_FALSE(blocked);
+}
+
+}  // namespace
+
+namespace {
+
+// F1 in the two template and advanced windows: a control without a number
+// of its own gives the window's page.
+TEST(HelpKey, F1GivesEachWindowsPage) {
+  nerxtest::QtApp();
+  MemoryStore store;
+  ScopedStore scoped(&store);
+  struct Asked {
+    QWidget* owner;
+    uint32_t command, data;
+  };
+  std::vector<Asked> asked;
+  SetHelpRequestHandler([&](QWidget* owner, uint32_t command, uint32_t data) { asked.push_back({owner, command, data}); });
+  frmAdvanced adv;
+  adv.Form_Load();
+  frmFileIO io;
+  io.FormLet(true, false, "Select Template to Open", "All Files (*.*)|*.*|", "VLT");
+  io.Form_Load();
+  const struct {
+    QWidget* window;
+    const char* control;
+    uint32_t page;
+  } cases[] = {
+      {&adv, "txtAdv_0", 8000}, {&adv, "cboFont", 8000}, {&adv, "txtHueWheel_7", 8000}, {&adv, "cmdOK", 8000},
+      {&io, "txtFile", 500},    {&io, "filTemp", 500},   {&io, "cmdHelp", 500},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    ShowHelpFor(c.window, c.window->findChild<QWidget*>(QString::fromLatin1(c.control)));
+    ASSERT_EQ(asked.size(), 1u) << c.control;
+    EXPECT_EQ(asked[0].owner, c.window);
+    EXPECT_EQ(asked[0].command, platform::kHelpContext) << c.control;
+    EXPECT_EQ(asked[0].data, c.page) << c.control;
+  }
+  SetHelpRequestHandler({});
 }
 
 }  // namespace

@@ -236,6 +236,7 @@ TEST_F(PropsWindow, ExitWithoutTheTemplateWindowUnloads) {
 TEST_F(PropsWindow, EnterAcceptsEscCancels) {
   SaveOnce();
   OpenShown();
+  form->SetCheckValue("chkCycleThemes", 0);  // the fields are locked while themes are cycled
   Box("txtVelt_3")->setFocus();
   QApplication::processEvents();  // the deferred select-all
   QTest::keyClicks(Box("txtVelt_3"), "77");
@@ -244,6 +245,7 @@ TEST_F(PropsWindow, EnterAcceptsEscCancels) {
   EXPECT_EQ(store.written.count("Veltrane\\Velt_ESpeed"), 0u);
 
   OpenShown();
+  form->SetCheckValue("chkCycleThemes", 0);
   Box("txtVelt_3")->setFocus();
   QApplication::processEvents();
   QTest::keyClicks(Box("txtVelt_3"), "77");

@@ -13,7 +13,11 @@
 
 #include "core/globals.h"
 #include "engine/canvas.h"
+#include "engine/compositor.h"
+#include "engine/desktop_snapshot.h"
+#include "engine/filters.h"
 #include "engine/frame_buffer.h"
+#include "engine/themes.h"
 #include "platform/frame_shm_x11.h"
 #include "platform/frame_view_qt.h"
 #include "process_helpers.h"
@@ -242,6 +246,63 @@ TEST(SaverBlit, SharedAndCopiedFramesReachTheScreenAlike) {
   window.repaint();
   Sync(x11->connection());
   EXPECT_EQ(RootPixels(c, 0, 0, 320, 240), viaShm);
+
+  // Composed frames as the saver shows them: the same input frame composed in
+  // shared and in ordinary buffers leaves the same bytes on the screen, the
+  // frame the compositor showed.
+  nerx::InstallFrameBlitter(&nerx::platform::FrameBlitterQt());
+  G_lRunMode = 1;
+  G_iMonitorCount = 0;
+  nerx::G_lCanvasWidth = nerx::G_lCanvasPitch = 320;
+  nerx::G_lCanvasHeight = 240;
+  nerx::G_lBlendMult = 90;
+  struct Composed {
+    const char* label;
+    int32_t filter, mask, desktopPercent;
+  } composed[] = {{"trail blend", 0, 0, 0}, {"colour filter", 3, 0x00FF00FF, 0}, {"desktop blend", 0, 0, 40},
+                  {"filter over the desktop", 5, 0x0000FFFF, 60}};
+  for (const Composed& k : composed) {
+    std::vector<uint32_t> screens[2];
+    for (int sharedRun = 0; sharedRun < 2; ++sharedRun) {
+      nerx::ResetCompositorState();
+      nerx::G_lFilterMode = k.filter;
+      nerx::G_lFilterMask = k.mask;
+      nerx::G_lDesktopPercent = k.desktopPercent;
+      nerx::G_lDesktopFrames = 0;
+      if (k.desktopPercent > 0) {
+        nerx::G_lDesktopBytes = 320 * 3 * 240;
+        nerx::G_aDesktopSnapshot.resize(320 * 3 * 240);
+        for (size_t i = 0; i < nerx::G_aDesktopSnapshot.size(); ++i) {
+          nerx::G_aDesktopSnapshot[i] = static_cast<uint8_t>(i * 7 + i / 960);
+        }
+        nerx::G_aDesktopWork.assign(nerx::G_aDesktopSnapshot.size(), 0);
+      }
+      nerx::G_aFrame.clear();
+      nerx::G_aFrameOut.clear();
+      if (sharedRun) {
+        nerx::G_aFrame.UseMemory(picture.FrameMemoryFor(320, 240, n), n);
+        nerx::G_aFrameOut.UseMemory(picture.FrameMemoryFor(320, 240, n), n);
+        ASSERT_NE(nerx::G_aFrameOut.Memory(), nullptr);
+      } else {
+        nerx::G_aFrame.assign(n, 0);
+        nerx::G_aFrameOut.assign(n, 0);
+      }
+      FillPattern(nerx::G_aFrame, 11);
+      for (uint32_t& p : nerx::G_aFrame) p &= 0x00FFFFFFu;
+      const std::vector<uint32_t> input = Rect(nerx::G_aFrame, 320, 0, 0, 320, 240);
+      nerx::zDX8_BlendBlit_Surface(-1, -1);
+      const bool out = k.filter != 0 || k.desktopPercent > 0;
+      const FrameBuffer& shown = out ? nerx::G_aFrameOut : nerx::G_aFrame;
+      nerx::G_aFrame.data();
+      nerx::G_aFrameOut.data();
+      Sync(x11->connection());
+      screens[sharedRun] = RootPixels(c, 0, 0, 320, 240);
+      EXPECT_EQ(screens[sharedRun], Rect(shown, 320, 0, 0, 320, 240)) << k.label << (sharedRun ? " shared" : " copied");
+      EXPECT_NE(screens[sharedRun], input) << k.label << ": nothing was composed";
+    }
+    EXPECT_EQ(screens[0], screens[1]) << k.label;
+  }
+  nerx::InstallFrameBlitter(nullptr);
   nerx::platform::FrameBlitterQt().saverSurface = nullptr;
   xcb_disconnect(c);
   std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
