@@ -12,8 +12,8 @@ namespace nerx {
 namespace {
 
 // The eight values in the order every transfer moves them.
-constexpr std::array<const char*, 8> kKeys = {"DX_WinWidth",    "DX_WinHeight",   "DX_FilterIndex",
-                                              "DX_FilterMaskR", "DX_FilterMaskG", "DX_FilterMaskB",
+constexpr std::array<const char*, 8> kKeys = {"DX_WinWidth",       "DX_WinHeight",    "DX_FilterIndex",
+                                              "DX_FilterMaskR",    "DX_FilterMaskG",  "DX_FilterMaskB",
                                               "DX_DesktopPercent", "DX_DesktopFrames"};
 constexpr std::array<const char*, 5> kFieldControls = {"txtFilterRGB_0", "txtFilterRGB_1", "txtFilterRGB_2",
                                                        "txtDesktopBlend_0", "txtDesktopBlend_1"};

@@ -15,11 +15,11 @@ namespace nerx {
 
 struct EffectField {
   int32_t index;
-  int32_t lowest, highest;        // what leaving the field enforces
-  int32_t length;                 // typing limit
+  int32_t lowest, highest;          // what leaving the field enforces
+  int32_t length;                   // typing limit
   int32_t spinLowest, spinHighest;  // the spinner's range as bound at load
-  int32_t upStep, upLimit;        // Up arrow: + step, at most upLimit
-  int32_t downStep, downLimit;    // Down arrow: - step, at least downLimit
+  int32_t upStep, upLimit;          // Up arrow: + step, at most upLimit
+  int32_t downStep, downLimit;      // Down arrow: - step, at least downLimit
 };
 
 // In the order the load binds them: 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 20, 21.

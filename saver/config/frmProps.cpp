@@ -108,8 +108,8 @@ frmProps::~frmProps() {
 void frmProps::BuildMenus() {
   // The separators keep their item numbers: they are named items turned into
   // separators.
-  for (const char* name : {"mnuFileArray_1", "mnuFileArray_4", "mnuEditArray_1", "mnuHelpArray_2",
-                           "mnuHelpArray_4", "mnuHelpArray_8"}) {
+  for (const char* name :
+       {"mnuFileArray_1", "mnuFileArray_4", "mnuEditArray_1", "mnuHelpArray_2", "mnuHelpArray_4", "mnuHelpArray_8"}) {
     if (auto* a = findChild<QAction*>(QString::fromUtf8(name))) a->setSeparator(true);
   }
   for (QAction* a : findChildren<QAction*>()) {
@@ -141,9 +141,9 @@ void frmProps::SetDesignState() {
   for (QScrollBar* s : findChildren<QScrollBar*>()) MakeSpinner(s);
   // Lengths fixed in the layout (the others are set with the spinners).
   const std::pair<const char*, int32_t> limits[] = {
-      {"txtColorProps_10", 3}, {"txtColorProps_11", 3}, {"txtColorProps_12", 5}, {"txtColorProps_13", 7},
-      {"txtColorProps_14", 3}, {"txtFilterRGB_0", 3},   {"txtFilterRGB_1", 3},   {"txtFilterRGB_2", 3},
-      {"txtDesktopBlend_0", 2}, {"txtDesktopBlend_1", 3}, {"txtBlendMult", 3},    {"txtCycleProps_2", 5}};
+      {"txtColorProps_10", 3},  {"txtColorProps_11", 3},  {"txtColorProps_12", 5}, {"txtColorProps_13", 7},
+      {"txtColorProps_14", 3},  {"txtFilterRGB_0", 3},    {"txtFilterRGB_1", 3},   {"txtFilterRGB_2", 3},
+      {"txtDesktopBlend_0", 2}, {"txtDesktopBlend_1", 3}, {"txtBlendMult", 3},     {"txtCycleProps_2", 5}};
   for (const auto& [name, limit] : limits) {
     if (auto* box = ControlAs<QLineEdit>(name)) SetTypingLimit(box, limit);
   }
@@ -153,29 +153,25 @@ void frmProps::SetDesignState() {
 
 void frmProps::SetHelpContexts() {
   const std::pair<const char*, int32_t> contexts[] = {
-      {"chkCycleThemes", 200},   {"txtColorProps_0", 250},  {"lblColorProps_0", 250},   {"txtColorProps_1", 251},
-      {"lblColorProps_1", 251},  {"txtColorProps_2", 252},  {"lblColorProps_2", 252},   {"txtColorProps_3", 253},
-      {"lblColorProps_3", 253},  {"spnHue_0", 250},         {"spnHue_1", 251},          {"spnHue_2", 252},
-      {"spnHue_3", 253},         {"cmdHueProps_0", 259},    {"txtColorProps_10", 260},  {"lblColorProps_10", 260},
-      {"lblColorProps_11", 260}, {"txtColorProps_11", 261}, {"txtColorProps_12", 262},  {"lblColorProps_12", 262},
-      {"txtColorProps_13", 263}, {"lblColorProps_13", 263}, {"txtColorProps_14", 264},  {"lblColorProps_14", 264},
-      {"cboResolution", 270},    {"txtBlendMult", 271},     {"cboFilterEffect", 275},   {"txtFilterRGB_0", 275},
-      {"txtFilterRGB_1", 275},   {"txtFilterRGB_2", 275},   {"lblFilteringEffect", 275}, {"lblFilterRGB", 275},
-      {"txtDesktopBlend_0", 277}, {"fraPreview", 295},      {"cmdAccept", 620},         {"cmdDismiss", 630},
-      {"cmdDispPreview", 635},   {"chkCycleProps", 1090},   {"cboCycleProp", 1091},     {"lblCycleProp", 1091},
-      {"txtCycleProps_0", 1092}, {"lblCycleProps_0", 1092}, {"txtCycleProps_1", 1093},  {"lblCycleProps_1", 1093},
-      {"txtCycleProps_2", 1094}, {"lblCycleProps_2", 1094}, {"lblStars", 4050},         {"txtVelt_0", 5010},
-      {"lblVelt_0", 5010},       {"spnVelt_0", 5010},       {"txtVelt_1", 5015},        {"spnVelt_1", 5015},
-      {"txtVelt_2", 5020},       {"lblVelt_2", 5020},       {"spnVelt_2", 5020},        {"txtVelt_3", 5025},
-      {"lblVelt_3", 5025},       {"spnVelt_3", 5025},       {"txtVelt_4", 5030},        {"lblVelt_4", 5030},
-      {"spnVelt_4", 5030},       {"txtVelt_5", 5040},       {"lblVelt_5", 5040},        {"spnVelt_5", 5040},
-      {"cboVeltColor", 5060},    {"lblVelt_1", 5060},       {"cboEmitPattern", 5061},   {"lblVelt_12", 5061},
-      {"chkBrightCycle", 5065},  {"cboVeltBright", 5065},   {"lblVelt_6", 5065},        {"txtVelt_10", 5066},
-      {"spnVelt_10", 5066},      {"chkVeltStereo", 5080},   {"txtVelt_20", 5082},       {"lblVelt_20", 5082},
-      {"spnVelt_20", 5082},      {"txtVelt_21", 5084},      {"lblVelt_21", 5084},       {"spnVelt_21", 5084},
-      {"txtVelt_7", 5085},       {"lblVelt_7", 5085},       {"spnVelt_7", 5085},        {"txtVelt_8", 5086},
-      {"lblVelt_8", 5086},       {"spnVelt_8", 5086},       {"txtVelt_9", 5087},        {"lblVelt_9", 5087},
-      {"spnVelt_9", 5087},       {"cboTheme", 5088},        {"lblTheme", 5088}};
+      {"chkCycleThemes", 200},    {"txtColorProps_0", 250},  {"lblColorProps_0", 250},    {"txtColorProps_1", 251},
+      {"lblColorProps_1", 251},   {"txtColorProps_2", 252},  {"lblColorProps_2", 252},    {"txtColorProps_3", 253},
+      {"lblColorProps_3", 253},   {"cmdHueProps_0", 259},    {"txtColorProps_10", 260},   {"lblColorProps_10", 260},
+      {"lblColorProps_11", 260},  {"txtColorProps_11", 261}, {"txtColorProps_12", 262},   {"lblColorProps_12", 262},
+      {"txtColorProps_13", 263},  {"lblColorProps_13", 263}, {"txtColorProps_14", 264},   {"lblColorProps_14", 264},
+      {"cboResolution", 270},     {"txtBlendMult", 271},     {"cboFilterEffect", 275},    {"txtFilterRGB_0", 275},
+      {"txtFilterRGB_1", 275},    {"txtFilterRGB_2", 275},   {"lblFilteringEffect", 275}, {"lblFilterRGB", 275},
+      {"txtDesktopBlend_0", 277}, {"fraPreview", 295},       {"cmdAccept", 620},          {"cmdDismiss", 630},
+      {"cmdDispPreview", 635},    {"chkCycleProps", 1090},   {"cboCycleProp", 1091},      {"lblCycleProp", 1091},
+      {"txtCycleProps_0", 1092},  {"lblCycleProps_0", 1092}, {"txtCycleProps_1", 1093},   {"lblCycleProps_1", 1093},
+      {"txtCycleProps_2", 1094},  {"lblCycleProps_2", 1094}, {"lblStars", 4050},          {"txtVelt_0", 5010},
+      {"lblVelt_0", 5010},        {"txtVelt_1", 5015},       {"txtVelt_2", 5020},         {"lblVelt_2", 5020},
+      {"txtVelt_3", 5025},        {"lblVelt_3", 5025},       {"txtVelt_4", 5030},         {"lblVelt_4", 5030},
+      {"txtVelt_5", 5040},        {"lblVelt_5", 5040},       {"cboVeltColor", 5060},      {"lblVelt_1", 5060},
+      {"cboEmitPattern", 5061},   {"lblVelt_12", 5061},      {"chkBrightCycle", 5065},    {"cboVeltBright", 5065},
+      {"lblVelt_6", 5065},        {"txtVelt_10", 5066},      {"chkVeltStereo", 5080},     {"txtVelt_20", 5082},
+      {"lblVelt_20", 5082},       {"txtVelt_21", 5084},      {"lblVelt_21", 5084},        {"txtVelt_7", 5085},
+      {"lblVelt_7", 5085},        {"txtVelt_8", 5086},       {"lblVelt_8", 5086},         {"txtVelt_9", 5087},
+      {"lblVelt_9", 5087},        {"cboTheme", 5088},        {"lblTheme", 5088}};
   for (const auto& [name, context] : contexts) {
     if (QWidget* w = Control(name)) SetHelpContext(w, context);
   }
@@ -349,7 +345,8 @@ QWidget* frmProps::Control(std::string_view name) const { return controls_.value
 std::string frmProps::Text(std::string_view name) const {
   QWidget* w = Control(name);
   if (auto* box = qobject_cast<QLineEdit*>(w)) return box->text().toStdString();
-  if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
+  if (auto* list = qobject_cast<QComboBox*>(w))
+    return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
   if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text().toStdString();
   return {};

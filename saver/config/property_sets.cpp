@@ -42,13 +42,11 @@ const std::array<PropSetting, 28> kPropertySet = {{
 }};
 
 const std::array<AdvancedFactoryValue, 20> kAdvancedFactory = {{
-    {"FocalLength", "1"},      {"Adv_TimeDelay", "10"},      {"Adv_PerfMult", "1"},
-    {"Adv_EffectFPC", "6000"}, {"Adv_ThemeFlags", "16744427"}, {"Adv_CycleStyle", "1"},
-    {"LockMessage", ""},       {"Adv_FontName", "Arial"},    {"Adv_FontSize", "12"},
-    {"Adv_FontHueV", "180"},   {"Adv_FontTOff", "2"},        {"Adv_FontHInc", "10"},
-    {"Adv_CMinutes", "0"},     {"Adv_TimeText", ""},         {"Adv_ZeroText", ""},
-    {"Adv_MouseMove", "0"},    {"Adv_ScreenCapt", "0"},      {"Adv_DispTempName", "0"},
-    {"Adv_CycleProduct", "0"}, {"Adv_MultiMonitor", "0"},
+    {"FocalLength", "1"},           {"Adv_TimeDelay", "10"},   {"Adv_PerfMult", "1"},     {"Adv_EffectFPC", "6000"},
+    {"Adv_ThemeFlags", "16744427"}, {"Adv_CycleStyle", "1"},   {"LockMessage", ""},       {"Adv_FontName", "Arial"},
+    {"Adv_FontSize", "12"},         {"Adv_FontHueV", "180"},   {"Adv_FontTOff", "2"},     {"Adv_FontHInc", "10"},
+    {"Adv_CMinutes", "0"},          {"Adv_TimeText", ""},      {"Adv_ZeroText", ""},      {"Adv_MouseMove", "0"},
+    {"Adv_ScreenCapt", "0"},        {"Adv_DispTempName", "0"}, {"Adv_CycleProduct", "0"}, {"Adv_MultiMonitor", "0"},
 }};
 
 const PropSetting* FindPropSetting(const char* key) {
@@ -66,9 +64,15 @@ void SetFactory(PropsControls& form, const char* key) {
   const PropSetting* s = FindPropSetting(key);
   if (!s || !s->factory) return;
   switch (s->kind) {
-    case PropKind::Text: form.SetText(s->control, s->factory); break;
-    case PropKind::ListIndex: form.SetListIndex(s->control, RoundToLong(Val(s->factory)).value_or(0)); break;
-    case PropKind::Check: form.SetCheckValue(s->control, RoundToLong(Val(s->factory)).value_or(0)); break;
+    case PropKind::Text:
+      form.SetText(s->control, s->factory);
+      break;
+    case PropKind::ListIndex:
+      form.SetListIndex(s->control, RoundToLong(Val(s->factory)).value_or(0));
+      break;
+    case PropKind::Check:
+      form.SetCheckValue(s->control, RoundToLong(Val(s->factory)).value_or(0));
+      break;
   }
 }
 
@@ -124,9 +128,9 @@ void ResetPropsToFactory(PropsControls& form) {
   TransferCycleProps("CyclePropsRegToArrays");
   form.SetListIndex("cboCycleProp", -1);
   form.SetListIndex("cboCycleProp", 0);
-  for (const char* key : {"Velt_Emitters", "Velt_Attractors", "Velt_Pixels", "Velt_ESpeed", "Velt_Gravity",
-                          "Velt_ARadius", "Velt_Refresh", "Velt_SplnSteps", "Velt_ExpShells", "Velt_BrightMult",
-                          "Velt_StereoSep", "Velt_StereoHue"}) {
+  for (const char* key :
+       {"Velt_Emitters", "Velt_Attractors", "Velt_Pixels", "Velt_ESpeed", "Velt_Gravity", "Velt_ARadius",
+        "Velt_Refresh", "Velt_SplnSteps", "Velt_ExpShells", "Velt_BrightMult", "Velt_StereoSep", "Velt_StereoHue"}) {
     SetFactory(form, key);
   }
   for (const char* key : {"Velt_ColorComp", "Velt_BrightComp", "Velt_EmitPattern", "Velt_StereoOn", "Velt_BlendMult"}) {
@@ -139,7 +143,8 @@ void LoadPropsFromRegistry(PropsControls& form) {
   TransferDisplaySettings(form, kDisplayFromRegistry);
   for (const PropSetting& s : kPropertySet) {
     if (std::strcmp(s.key, "Velt_BrightCycle") == 0) {
-      if (auto v = CheckValueOfText(ReadSettingText(s.section, s.key, s.loadDefault))) form.SetCheckValue(s.control, *v);
+      if (auto v = CheckValueOfText(ReadSettingText(s.section, s.key, s.loadDefault)))
+        form.SetCheckValue(s.control, *v);
       continue;
     }
     LoadStored(form, s.key);
@@ -156,9 +161,15 @@ bool SavePropsToRegistry(PropsControls& form) {
   TransferDisplaySettings(form, kDisplayToRegistry);
   for (const PropSetting& s : kPropertySet) {
     switch (s.kind) {
-      case PropKind::Text: WriteSetting(s.section, s.key, form.Text(s.control)); break;
-      case PropKind::ListIndex: WriteSetting(s.section, s.key, form.ListIndex(s.control)); break;
-      case PropKind::Check: WriteSetting(s.section, s.key, form.CheckValue(s.control)); break;
+      case PropKind::Text:
+        WriteSetting(s.section, s.key, form.Text(s.control));
+        break;
+      case PropKind::ListIndex:
+        WriteSetting(s.section, s.key, form.ListIndex(s.control));
+        break;
+      case PropKind::Check:
+        WriteSetting(s.section, s.key, form.CheckValue(s.control));
+        break;
     }
   }
   TransferCycleProps("CyclePropsArraysToReg");

@@ -52,5 +52,4 @@ void ThemeListClicked(PropsControls& form, const std::function<void(std::string_
   ApplyThemeRecord(form, GetThemeRecord(n), applyColorPreset);
 }
 
-
 }  // namespace nerx

@@ -1,6 +1,7 @@
 // The effect fields: arrow steps, spinners, the clamp on leaving, the theme
 // list, and the values that must survive the video window.
 #include "config/effect_fields.h"
+
 #include "engine/cycle_props.h"
 #include "engine/themes.h"
 #include "props_fixture.h"
@@ -18,10 +19,10 @@ TEST(EffectFieldRules, ArrowSteps) {
     const char* result;
   };
   const Case cases[] = {
-      {4, "0", kKeyDown, "1"},      {4, "5", kKeyDown, "1"},        {4, "29995", kKeyUp, "30000"},
-      {2, "99950", kKeyUp, "99999"}, {2, "50", kKeyDown, "10"},     {10, "150", kKeyDown, "100"},
-      {21, "359", kKeyUp, "359"},    {21, "358", kKeyUp, "359"},    {0, "", kKeyUp, "1"},
-      {0, "9", kKeyUp, "9"},         {3, "2.5", kKeyUp, "12"},      {5, "0", kKeyDown, "0"},
+      {4, "0", kKeyDown, "1"},       {4, "5", kKeyDown, "1"},    {4, "29995", kKeyUp, "30000"},
+      {2, "99950", kKeyUp, "99999"}, {2, "50", kKeyDown, "10"},  {10, "150", kKeyDown, "100"},
+      {21, "359", kKeyUp, "359"},    {21, "358", kKeyUp, "359"}, {0, "", kKeyUp, "1"},
+      {0, "9", kKeyUp, "9"},         {3, "2.5", kKeyUp, "12"},   {5, "0", kKeyDown, "0"},
   };
   for (const Case& c : cases) {
     auto r = EffectArrowText(c.index, c.text, c.key);

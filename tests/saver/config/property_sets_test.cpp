@@ -1,10 +1,11 @@
 // The property set moved between the store, the controls, factory values
 // and template files.
+#include "config/property_sets.h"
+
 #include <filesystem>
 #include <fstream>
 
 #include "config/display_settings.h"
-#include "config/property_sets.h"
 #include "engine/cycle_props.h"
 #include "engine/template_file.h"
 #include "props_fixture.h"
@@ -23,9 +24,15 @@ TEST_F(PropertySets, AnEmptyStoreShowsTheFactoryTable) {
   for (const PropSetting& s : kPropertySet) {
     SCOPED_TRACE(s.key);
     switch (s.kind) {
-      case PropKind::Text: EXPECT_EQ(f.Text(s.control), s.loadDefault); break;
-      case PropKind::ListIndex: EXPECT_EQ(std::to_string(f.ListIndex(s.control)), s.loadDefault); break;
-      case PropKind::Check: EXPECT_EQ(std::to_string(f.CheckValue(s.control)), s.loadDefault); break;
+      case PropKind::Text:
+        EXPECT_EQ(f.Text(s.control), s.loadDefault);
+        break;
+      case PropKind::ListIndex:
+        EXPECT_EQ(std::to_string(f.ListIndex(s.control)), s.loadDefault);
+        break;
+      case PropKind::Check:
+        EXPECT_EQ(std::to_string(f.CheckValue(s.control)), s.loadDefault);
+        break;
     }
   }
   EXPECT_EQ(f.CheckValue("chkBrightCycle"), 1);
@@ -59,9 +66,9 @@ TEST_F(PropertySets, ResetThenCancelChangesOnlyWhatTheResetWrites) {
   f.ResetPropsToFactory();
   EXPECT_EQ(f.CheckValue("chkBrightCycle"), 0);  // left as it was
   f.Unload();
-  std::set<std::string> expected = {"DirectX\\DX_WinWidth", "DirectX\\DX_WinHeight", "DirectX\\DX_FilterIndex",
-                                    "Veltrane\\VeltCycleProps", "General\\Main\\WindowState",
-                                    "General\\Main\\WindowSize"};
+  std::set<std::string> expected = {"DirectX\\DX_WinWidth",       "DirectX\\DX_WinHeight",
+                                    "DirectX\\DX_FilterIndex",    "Veltrane\\VeltCycleProps",
+                                    "General\\Main\\WindowState", "General\\Main\\WindowSize"};
   for (const AdvancedFactoryValue& v : kAdvancedFactory) expected.insert(std::string("Advanced\\") + v.key);
   for (const char* k : {"00_Min", "00_Max", "00_Fra", "01_Min", "01_Max", "01_Fra"}) {
     expected.insert(std::string("CycleProps\\PropCycle_") + k);
@@ -73,8 +80,8 @@ TEST_F(PropertySets, ResetThenCancelChangesOnlyWhatTheResetWrites) {
 
 TEST_F(PropertySets, StoredValuesReachTheControlsAsTheyStand) {
   SaveOnce();
-  store.Set("Veltrane", "Velt_Gravity", "99999");     // out of range: shown as stored
-  store.Set("Veltrane", "Velt_BrightCycle", "abc");   // no number: the box stays
+  store.Set("Veltrane", "Velt_Gravity", "99999");    // out of range: shown as stored
+  store.Set("Veltrane", "Velt_BrightCycle", "abc");  // no number: the box stays
   store.Set("Veltrane", "Velt_StereoOn", "1");
   store.Set("Advanced", "Adv_ZivoCycle", "0");
   G_aCycleMin = {0, 0};
@@ -130,7 +137,8 @@ TEST_F(PropertySets, FactoryDisplayValues) {
   f.TransferDisplaySettings(kDisplayFactory);
   EXPECT_EQ(f.Text("cboResolution"), "1024 * 768");
   EXPECT_EQ(f.ListIndex("cboFilterEffect"), 0);
-  for (const char* name : {"txtFilterRGB_0", "txtFilterRGB_1", "txtFilterRGB_2", "txtDesktopBlend_0", "txtDesktopBlend_1"}) {
+  for (const char* name :
+       {"txtFilterRGB_0", "txtFilterRGB_1", "txtFilterRGB_2", "txtDesktopBlend_0", "txtDesktopBlend_1"}) {
     EXPECT_EQ(f.Text(name), "0") << name;
   }
   EXPECT_EQ(Stored("DirectX", "DX_WinWidth"), "1024");
