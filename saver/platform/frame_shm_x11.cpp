@@ -236,15 +236,17 @@ std::shared_ptr<nerx::FrameMemory> ShmFrames::Allocate(size_t elements) {
     return nullptr;
   }
   void* address = shmat(id, nullptr, 0);
+  // Marked for removal at once: the segment lives only while attached, so
+  // a program killed from here on leaves none behind. The server still
+  // attaches it by its id as long as this process has it attached.
+  shmctl(id, IPC_RMID, nullptr);
   if (address == reinterpret_cast<void*>(-1)) {
     reason_ = std::string("a shared-memory segment cannot be attached: ") + std::strerror(errno);
-    shmctl(id, IPC_RMID, nullptr);
     return nullptr;
   }
   xcb_connection_t* c = connection_->Get();
   const uint32_t segment = xcb_generate_id(c);
   xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, static_cast<uint32_t>(id), 1));
-  shmctl(id, IPC_RMID, nullptr);
   if (error) {
     std::free(error);
     shmdt(address);

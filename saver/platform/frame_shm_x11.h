@@ -6,7 +6,7 @@
 // What it does: its own xcb connection to the display (so the server's
 // completion events come to us, not to the toolkit), one segment per frame
 // buffer, attached read-only by the server, created with mode 0600 and
-// marked for removal as soon as both sides have attached it (a killed
+// marked for removal as soon as this process has attached it (a killed
 // program leaves no segment behind). Each put asks for a completion event;
 // writing into a segment (FrameMemory::AwaitWritable) first waits for the
 // completion of every put still reading it, and a segment is detached only

@@ -302,6 +302,9 @@ TEST(SaverBlit, SharedAndCopiedFramesReachTheScreenAlike) {
     }
     EXPECT_EQ(screens[0], screens[1]) << k.label;
   }
+  // Each new pair of buffers gave the old segments back: the two frame
+  // buffers and the first shared frame are all that is left.
+  EXPECT_TRUE(Eventually(2000, [] { return SegmentsMadeBy(getpid()).size() == 3; }));
   nerx::InstallFrameBlitter(nullptr);
   nerx::platform::FrameBlitterQt().saverSurface = nullptr;
   xcb_disconnect(c);
@@ -371,7 +374,11 @@ TEST_F(SaverShmRun, AKilledRunLeavesNoSegmentAndTheNextRunStarts) {
     Started saver({program, "/S"}, env, errPath);
     ASSERT_TRUE(saver.Ok());
     killed = saver.Pid();
-    ASSERT_TRUE(Eventually(5000, [&] { return SegmentsMadeBy(killed).size() == 2; }));
+    // Both segments made and marked for removal.
+    ASSERT_TRUE(Eventually(5000, [&] {
+      const auto made = SegmentsMadeBy(killed);
+      return made.size() == 2 && (made[0].perms & made[1].perms & 01000) != 0;
+    }));
   }  // killed with SIGKILL here
   EXPECT_TRUE(Eventually(3000, [&] { return SegmentsMadeBy(killed).empty(); })) << "a segment outlived the program";
   Started second({program, "/S"}, env, errPath);
