@@ -28,9 +28,9 @@ inline constexpr const char* kShortVersion = "3.2";
 
 // Credit lines of the About and Credits windows (the team's own texts).
 inline constexpr const char* kEngineerName = "The Nerx Team";
-inline constexpr const char* kGraphicsBookTitle = "Curves, Turns and Views for Screen Work";
+inline constexpr const char* kGraphicsBookTitle = "Curves and Views for Screen Work";
 inline constexpr const char* kGraphicsBookAuthors = "R. Example, S. Sample";
-inline constexpr const char* kPhysicsBookTitle = "Bodies Under Gravity, A Short Course";
+inline constexpr const char* kPhysicsBookTitle = "Bodies Under Gravity";
 inline constexpr const char* kPhysicsBookAuthors = "T. Example";
 inline constexpr const char* kThankYou = "(Thanks to every tester)";
 // The notice whose width sets the Credits window's text frame; never shown.

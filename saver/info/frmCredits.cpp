@@ -20,6 +20,7 @@
 #include "engine/compositor.h"
 #include "engine/pacing.h"
 #include "engine/themes.h"
+#include "info/info_widgets_qt.h"
 #include "ui_frmCredits.h"
 
 namespace nerx {
@@ -99,6 +100,7 @@ void CreditSheet::paintEvent(QPaintEvent*) {
 frmCredits::frmCredits(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(new Ui::frmCredits) {
   ui->setupUi(this);
+  SetPointSize(ui->cmdDismiss, 8.25);
   picField = new platform::FrameView(QStringLiteral("picField"), QStringLiteral("frmCredits"), this);
   picField->setGeometry(rect());
   picField->lower();

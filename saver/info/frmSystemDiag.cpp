@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/globals.h"
+#include "info/info_widgets_qt.h"
 #include "platform/help_qt.h"
 #include "platform/links_qt.h"
 #include "platform/placement_qt.h"
@@ -75,6 +76,7 @@ DiagnosticsFacts MachineFacts(QWidget* window) {
 
 frmSystemDiag::frmSystemDiag(QWidget* parent) : QDialog(parent), ui(new Ui::frmSystemDiag) {
   ui->setupUi(this);
+  SetPointSize(this, 8.25);
   setFixedSize(size());
   connect(ui->cmdDismiss, &QPushButton::clicked, this, [this] { cmdDismiss_Click(); });
   connect(ui->cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
