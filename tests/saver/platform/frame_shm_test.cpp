@@ -361,7 +361,8 @@ TEST_F(SaverShmRun, FullScreenAtItsOwnSizeShowsSharedFramesAndEndsOnAKey) {
     ASSERT_EQ(Key("a"), 0);
     EXPECT_EQ(saver.WaitMs(3000), 0) << s.screen;
     EXPECT_EQ(nerxtest::ReadFile(errPath).find("copied"), std::string::npos) << nerxtest::ReadFile(errPath);
-    EXPECT_TRUE(SegmentsMadeBy(saver.Pid()).empty());
+    // The server lets go of them once it has seen the program go.
+    EXPECT_TRUE(Eventually(3000, [&] { return SegmentsMadeBy(saver.Pid()).empty(); })) << s.screen;
     xcb_disconnect(c);
     c = nullptr;
   }
