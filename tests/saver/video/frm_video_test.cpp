@@ -17,6 +17,7 @@
 #include "../engine/temp_folder.h"
 #include "../platform/process_helpers.h"
 #include "config/fields_qt.h"
+#include "platform/avi_writer_ffmpeg.h"
 #include "platform/frame_view_qt.h"
 #include "engine/effect_run.h"
 #include "engine/filters.h"
@@ -266,6 +267,26 @@ TEST_F(FrmVideoTest, TheOpeningBlackFramesGoThroughTheRecordingsOwnFilter) {
   ASSERT_EQ(writer.frames.size(), 7u);
   EXPECT_TRUE(Blank(writer.frames[0]));
   EXPECT_TRUE(Blank(writer.frames[1]));
+}
+
+}  // namespace
+
+namespace {
+
+// A stored size beyond the limits: the window, canvas and bitmap are all
+// 1920 x 1080, so the conversion stays inside the bitmap (run under ASan).
+TEST_F(FrmVideoTest, AnOversizedStoredFrameRecordsAtTheLargestSize) {
+  nerx::platform::FfmpegAviWriter ffmpeg;
+  nerx::InstallVideoStreamWriter(&ffmpeg);
+  auto f = Window("3");
+  store.Set("Video", "ImageWidth", "4000");
+  store.Set("Video", "ImageHeight", "3000");
+  f = std::make_unique<nerx::frmVideo>();
+  f->Form_Load();
+  f->cmdDispPreview_Click();
+  EXPECT_EQ(nerxtest::Probe(dir / "clip.avi"), "rawvideo|1920|1080|24/1|3");
+  f.reset();
+  nerx::InstallVideoStreamWriter(&writer);
 }
 
 }  // namespace
