@@ -5,7 +5,9 @@
 // top-level child of the calling window, so a modal window does not block
 // it.
 // Cannot: read compiled WinHelp files, or full-text search (the search page
-// is a fixed keyword index); pages link only to other local pages.
+// is a fixed keyword index); pages link only to other local pages. Being the
+// child of the window it was last opened from, the help window closes with
+// that window.
 #ifndef NERX_PLATFORM_HELP_QT_H
 #define NERX_PLATFORM_HELP_QT_H
 

@@ -290,3 +290,20 @@ TEST_F(FrmVideoTest, AnOversizedStoredFrameRecordsAtTheLargestSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// No frame rate selected (an unreadable stored rate): the stream gets 1 per
+// second and the planned stop still comes.
+TEST_F(FrmVideoTest, NoFrameRateSelectedStillStopsAtThePlannedCount) {
+  store.Set("Video", "FrameRate", "abc");
+  auto f = Window("12");
+  EXPECT_EQ(Find<QComboBox>(*f, "cboFPS")->currentIndex(), -1);
+  f->cmdDispPreview_Click();
+  EXPECT_EQ(writer.frames.size(), 12u);
+  EXPECT_EQ(writer.info.dwRate, 1u);
+  EXPECT_NE(Find<QLabel>(*f, "lblFrameStatus")->text().indexOf("Frame: 12  Time (min:sec): 0 : 12"), -1)
+      << Find<QLabel>(*f, "lblFrameStatus")->text().toStdString();
+}
+
+}  // namespace

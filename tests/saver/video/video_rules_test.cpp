@@ -4,6 +4,9 @@
 
 #include "video/bitmap_header.h"
 #include "video/eula.h"
+#include <fstream>
+#include "../engine/temp_folder.h"
+#include "engine/themes.h"
 #include "video_fixture.h"
 
 namespace {
@@ -167,6 +170,32 @@ TEST_F(VideoSettingsTest, RestoreDefaultsAsksThenClearsTheOptions) {
   EXPECT_EQ(window.fields[VideoField::Height], "240");
   for (const char* key : nerx::kCompressOptionKeys) EXPECT_EQ(store.Get("Video", key), "0") << key;
   EXPECT_EQ(nerx::G_tCompressOptions, nerx::CompressOptions{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VideoSettingsTest, ThePerThemePlaylistIsTheTickedThemesThenTheTemplates) {
+  nerxtest::TempFolder dir;
+  std::ofstream(dir / "Blue: Night.vlt", std::ios::binary) << "\r\n[Veltrane]\r\nVelt_Pixels=1234\r\n";
+  store.Set("Advanced", "Adv_ThemeFlags", "5");  // themes 1 and 3
+  store.Set("Advanced", "Adv_TempFileCount", "2");
+  store.Set("Advanced", "Adv_TempDirectory", dir.Path());
+  store.Set("Advanced", "Adv_TempFile0000", "Blue: Night.vlt");
+  EXPECT_EQ(nerx::NextVideoTheme(true), nerx::ThemeName(1));
+  EXPECT_EQ(nerx::NextVideoTheme(false), nerx::ThemeName(3));
+  EXPECT_EQ(nerx::NextVideoTheme(false), "Blue: Night.vlt");
+  EXPECT_EQ(nerx::G_tEffect.lPixels, 1234);
+  EXPECT_EQ(nerx::PerThemeFileName("320", "240", 360, "Blue: Night.vlt"), "Nerx_Veltrane_w320_h240_f360_Blue_Night.vlt.AVI");
+  // An entry without a name ends the playlist there.
+  EXPECT_EQ(nerx::NextVideoTheme(false), "");
+  EXPECT_EQ(nerx::NextVideoTheme(false), "");
+  // No theme ticked and no template: theme 1.
+  store.Set("Advanced", "Adv_ThemeFlags", "0");
+  store.Set("Advanced", "Adv_TempFileCount", "0");
+  EXPECT_EQ(nerx::NextVideoTheme(true), nerx::ThemeName(1));
+  EXPECT_EQ(nerx::NextVideoTheme(false), "");
 }
 
 }  // namespace
