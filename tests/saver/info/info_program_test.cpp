@@ -206,7 +206,8 @@ TEST_F(InfoProgramTest, AboutAnimatesAndOpensTheCreditsAgainAndAgain) {
   EXPECT_EQ(gradient.b, 72);
 
   for (int visit = 0; visit < 3; ++visit) {
-    Xdo({"mousemove", "--sync", std::to_string(a.x + 317), std::to_string(a.y + 236)});
+    // No --sync: from the second visit on the pointer is already there.
+    Xdo({"mousemove", std::to_string(a.x + 317), std::to_string(a.y + 236)});
     Xdo({"click", "1"});
     const std::string credits = WindowOfSize(643, 400);
     ASSERT_FALSE(credits.empty()) << "no Credits window on visit " << visit;
@@ -220,7 +221,7 @@ TEST_F(InfoProgramTest, AboutAnimatesAndOpensTheCreditsAgainAndAgain) {
     for (const Rgb& p : Grab(c.x + 200, c.y + 45, 243, 310)) text += Near(p, {96, 255, 176}, 40);
     EXPECT_GT(text, 10) << "no credit text on visit " << visit;
     Key(credits, "Escape");
-    ASSERT_TRUE(Eventually(5000, [&] { return GeometryOf(credits).width != 643 || WindowOfSize(643, 400, 0).empty(); }));
+    ASSERT_TRUE(Eventually(5000, [&] { return WindowOfSize(643, 400, 0).empty(); })) << "Credits stays on visit " << visit;
   }
   // The focus is on "©" now: Esc, not Enter, presses OK.
   Key(about, "Escape");
