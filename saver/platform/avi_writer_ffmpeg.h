@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "video/avi_output.h"
+#include "platform/avi_stream.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

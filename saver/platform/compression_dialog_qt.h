@@ -17,7 +17,7 @@
 #ifndef NERX_PLATFORM_COMPRESSION_DIALOG_QT_H
 #define NERX_PLATFORM_COMPRESSION_DIALOG_QT_H
 
-#include "video/avi_output.h"
+#include "platform/avi_stream.h"
 
 class QDialog;
 

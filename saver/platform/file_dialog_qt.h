@@ -21,7 +21,7 @@
 
 #include <QStringList>
 
-#include "video/file_io.h"
+#include "platform/file_dialogs.h"
 
 namespace nerx::platform {
 

@@ -3,8 +3,8 @@
 // the save dialog of its output file; the object remembers the folder of the
 // last confirmed file in "Video"/DefaultDirectory.
 //
-// The dialogs themselves are behind FileDialogs
-// (saver/platform/file_dialog_qt.h in the program, a fake in tests).
+// The dialogs themselves are behind FileDialogs (platform/file_dialogs.h;
+// over Qt in the program, a fake in tests).
 #ifndef NERX_VIDEO_FILE_IO_H
 #define NERX_VIDEO_FILE_IO_H
 
@@ -12,44 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_dialogs.h"
+
 namespace nerx {
 
-// OPENFILENAME flags the object passes or reads.
-constexpr uint32_t kOfnReadOnly = 0x1;
-constexpr uint32_t kOfnOverwritePrompt = 0x2;
-constexpr uint32_t kOfnHideReadOnly = 0x4;
-constexpr uint32_t kOfnEnableHook = 0x20;
-constexpr uint32_t kOfnEnableTemplate = 0x40;
-constexpr uint32_t kOfnAllowMultiSelect = 0x200;
-constexpr uint32_t kOfnFileMustExist = 0x1000;
-
-// What a dialog is shown with (the OPENFILENAME record's fields in use).
-struct FileDialogRequest {
-  void* owner = nullptr;       // nullptr: no owner
-  std::string title;
-  std::string initialDir;
-  std::string defaultExt;
-  std::string filter;          // description NUL pattern NUL ... NUL NUL
-  int32_t filterIndex = 0;     // 1 = the first pair
-  std::string file;            // the proposed file
-  uint32_t flags = 0;
-};
-struct FileDialogAnswer {
-  std::string file;            // full path
-  std::string fileTitle;       // its name without the folder
-  int32_t filterIndex = 0;
-  uint32_t flags = 0;
-};
-
-class FileDialogs {
- public:
-  virtual ~FileDialogs() = default;
-  // GetSaveFileName / GetOpenFileName: false when cancelled or failed.
-  virtual bool ShowSave(const FileDialogRequest& request, FileDialogAnswer& answer) = 0;
-  virtual bool ShowOpen(const FileDialogRequest& request, FileDialogAnswer& answer) = 0;
-  // The path of a shell special folder (5: documents); "" when none.
-  virtual std::string SpecialFolder(int32_t csidl) = 0;
-};
 void InstallFileDialogs(FileDialogs* dialogs);
 FileDialogs* CurrentFileDialogs();
 

@@ -1,6 +1,8 @@
 // The program's folders lean only downwards: the foundation includes nothing
 // above it, the engine nothing of the windows, the platform or the
-// configuration, and nothing below the top includes the top.
+// configuration, the platform none of the windows, the properties windows
+// neither the video nor the information windows (they meet through hooks),
+// and nothing below the top includes the top.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,10 +50,10 @@ TEST(Layering, NoFolderIncludesAFolderAboveIt) {
   const std::vector<Rule> rules = {
       {"core", {"engine", "platform", "config", "video", "info", "app"}},
       {"engine", {"platform", "config", "video", "info", "app"}},
-      {"platform", {"app"}},
-      {"config", {"app"}},
-      {"video", {"app"}},
-      {"info", {"app"}},
+      {"platform", {"config", "video", "info", "app"}},
+      {"config", {"video", "info", "app"}},
+      {"video", {"info", "app"}},
+      {"info", {"video", "app"}},
   };
   for (const Rule& rule : rules) {
     ASSERT_TRUE(fs::is_directory(saver / rule.folder)) << rule.folder;
