@@ -1,5 +1,7 @@
 #include "info/decoration_qt.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -42,7 +44,22 @@ void ImageDrawTarget::Circle(float x, float y, float radius, uint32_t colour) {
   p.drawEllipse(QPointF(x, y), static_cast<qreal>(radius), static_cast<qreal>(radius));
 }
 
-DecoratedDialog::DecoratedDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+FramelessDialog::FramelessDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {}
+
+void FramelessDialog::closeEvent(QCloseEvent* event) {
+  Dismiss();
+  event->accept();
+}
+
+void FramelessDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
+    Dismiss();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+DecoratedDialog::DecoratedDialog(QWidget* parent) : FramelessDialog(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -28,8 +28,25 @@ class ImageDrawTarget : public DrawTarget {
 // The packed colour (red in the low byte) as a QColor.
 QColor PackedColor(uint32_t colour);
 
+// A frameless information window. Esc (reject), a close request (what a
+// window manager sends) and Alt+F4, which arrives as a plain key where no
+// window manager takes it, all do what the window's own button does.
+class FramelessDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FramelessDialog(QWidget* parent = nullptr);
+  void reject() override { Dismiss(); }
+
+ protected:
+  // The window's close button (cmdDismiss_Click).
+  virtual void Dismiss() = 0;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
 // A frameless dialog with a persistent surface under its children.
-class DecoratedDialog : public QDialog {
+class DecoratedDialog : public FramelessDialog {
   Q_OBJECT
 
  public:

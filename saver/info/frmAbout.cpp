@@ -172,22 +172,6 @@ void frmAbout::cmdDismiss_Click() {
   done(QDialog::Accepted);
 }
 
-void frmAbout::reject() { cmdDismiss_Click(); }
-
-void frmAbout::closeEvent(QCloseEvent* event) {
-  cmdDismiss_Click();
-  event->accept();
-}
-
-void frmAbout::keyPressEvent(QKeyEvent* event) {
-  // Without a window manager Alt+F4 arrives here as a key.
-  if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
-    cmdDismiss_Click();
-    return;
-  }
-  DecoratedDialog::keyPressEvent(event);
-}
-
 void frmAbout::cmdCredits_Click() { ShowCreditsWindow(); }
 
 void frmAbout::ShowCreditsWindow() {

@@ -46,7 +46,6 @@ class frmAbout : public DecoratedDialog {
   void lblCopy_DblClick(int index);
   void lblSmall_DblClick(int index);
 
-  void reject() override;
 
   platform::FrameView* picZIVO;
 
@@ -57,8 +56,7 @@ class frmAbout : public DecoratedDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void Dismiss() override { cmdDismiss_Click(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

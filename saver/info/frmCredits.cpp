@@ -98,7 +98,7 @@ void CreditSheet::paintEvent(QPaintEvent*) {
 }
 
 frmCredits::frmCredits(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(new Ui::frmCredits) {
+    : FramelessDialog(parent), ui(new Ui::frmCredits) {
   ui->setupUi(this);
   SetPointSize(ui->cmdDismiss, 8.25);
   picField = new platform::FrameView(QStringLiteral("picField"), QStringLiteral("frmCredits"), this);
@@ -268,21 +268,6 @@ void frmCredits::cmdDismiss_Click() {
   G_bCancel = true;
   dismissed_ = true;
   done(QDialog::Accepted);
-}
-
-void frmCredits::reject() { cmdDismiss_Click(); }
-
-void frmCredits::closeEvent(QCloseEvent* event) {
-  cmdDismiss_Click();
-  event->accept();
-}
-
-void frmCredits::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
-    cmdDismiss_Click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void frmCredits::picField_MouseDown(Qt::MouseButton button) {

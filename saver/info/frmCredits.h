@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "info/decoration_qt.h"
 #include "platform/frame_view_qt.h"
 
 namespace Ui {
@@ -54,7 +55,7 @@ class CreditSheet : public QWidget {
   std::vector<Printed> printed_;
 };
 
-class frmCredits : public QDialog {
+class frmCredits : public FramelessDialog {
   Q_OBJECT
 
  public:
@@ -74,7 +75,6 @@ class frmCredits : public QDialog {
   void LayoutCredits();
   void RunCreditsStars();
 
-  void reject() override;
 
   platform::FrameView* picField;
   QWidget* picFrame;
@@ -92,8 +92,7 @@ class frmCredits : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void Dismiss() override { cmdDismiss_Click(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -59,25 +59,9 @@ void frmWelcome::Form_Activate() {
 
 void frmWelcome::cmdDismiss_Click() { hide(); }
 
-void frmWelcome::reject() { cmdDismiss_Click(); }
-
 void frmWelcome::showEvent(QShowEvent* event) {
   DecoratedDialog::showEvent(event);
   Form_Activate();
-}
-
-void frmWelcome::closeEvent(QCloseEvent* event) {
-  cmdDismiss_Click();
-  event->accept();
-}
-
-void frmWelcome::keyPressEvent(QKeyEvent* event) {
-  // Without a window manager Alt+F4 arrives here as a key.
-  if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
-    cmdDismiss_Click();
-    return;
-  }
-  DecoratedDialog::keyPressEvent(event);
 }
 
 void ShowWelcomeWindow(QWidget* owner) {

@@ -25,12 +25,10 @@ class frmWelcome : public DecoratedDialog {
   // Shows text in the text label and fits the button and the window to it.
   void FitText(const QString& text);
 
-  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void Dismiss() override { cmdDismiss_Click(); }
 
  private:
   Ui::frmWelcome* ui;

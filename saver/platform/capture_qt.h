@@ -99,7 +99,7 @@ nerx::ReportLocale ReportLocaleFor(const QLocale& locale);
 
 // The entry points of the windows (the saver's capture keys, the properties
 // window's capture buttons and the full-screen run). picture is the picture
-// box the Part of the window names (picScreen, picScreenCapture).
+// box the window draws into (picScreen, picScreenCapture).
 void CopyFrameToClipboard(QWidget* picture, bool pixelUnits);
 void SaveScreenCapture(QWidget* picture, bool pixelUnits, bool setWallpaper);
 // Where SaveScreenCapture puts its files and what makes one the wallpaper;
