@@ -59,6 +59,11 @@ TEST_F(AboutTest, LayoutTextsAndStacking) {
   EXPECT_TRUE(label("lblWeb_6")->font().underline());
   EXPECT_EQ(label("lblWeb_6")->cursor().shape(), Qt::WhatsThisCursor);
   EXPECT_TRUE(w.findChild<QPushButton*>("cmdDismiss")->isDefault());
+  // The window font is bold; the two plain buttons name a font of their own.
+  EXPECT_TRUE(label("lblSmall_0")->font().bold());
+  EXPECT_TRUE(w.findChild<QPushButton*>("cmdCredits")->font().bold());
+  EXPECT_FALSE(w.findChild<QPushButton*>("cmdTellFriend")->font().bold());
+  EXPECT_FALSE(w.findChild<QPushButton*>("cmdDismiss")->font().bold());
   EXPECT_EQ(w.findChild<QPushButton*>("cmdCredits")->text(), QString::fromUtf8("\xC2\xA9"));
   // Fronts above shadows; the FAQ address above the FAQ caption it overlaps.
   const QObjectList& c = w.children();
