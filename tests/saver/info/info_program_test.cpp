@@ -13,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "saver/platform/process_helpers.h"
 #include "saver/platform/x11_test_helpers.h"
 
 namespace {
@@ -28,54 +27,30 @@ struct Rgb {
 using nerxtest::Geometry;
 using nerxtest::kPatienceMs;
 
-class InfoProgramTest : public ::testing::Test {
+class InfoProgramTest : public nerxtest::ProgramUnderXvfb {
  protected:
+  InfoProgramTest() : ProgramUnderXvfb("info-program") {}
   void SetUp() override {
-    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
-    const char* bin = std::getenv("NERX_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    program = std::string(bin) + "/nerx-veltrane";
-    config = nerxtest::FreshFolder("info-program-config");
-    ASSERT_FALSE(config.empty());
-    desktop = std::make_unique<nerxtest::Desktop>(xvfb.Display());
-    ASSERT_TRUE(desktop->Ok());
+    ProgramUnderXvfb::SetUp();
     connection = desktop->Connection();
-    root = desktop->Root();
-  }
-
-  std::map<std::string, std::string> Env() const {
-    std::map<std::string, std::string> env = {
-        {"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config}, {"QT_QPA_PLATFORM", "xcb"}};
-    if (!path.empty()) env["PATH"] = path;
-    return env;
   }
   void Start() {
-    started = std::make_unique<Started>(std::vector<std::string>{program, "/C"}, Env());
+    started = StartProps();
     ASSERT_TRUE(started->Ok());
   }
 
   std::string Xdo(std::vector<std::string> args) { return desktop->Xdo(std::move(args)); }
-  std::string Window(const std::string& caption) { return desktop->Window(caption); }
-  bool Gone(const std::string& caption) { return desktop->Gone(caption); }
   Geometry GeometryOf(const std::string& id) { return desktop->GeometryOf(id); }
   // The program's visible window of this size.
   std::string WindowOfSize(int width, int height, int ms = kPatienceMs) {
     return desktop->WindowOfSize(started->Pid(), width, height, ms);
   }
-  // The window is mapped and has drawn itself.
-  bool Drawn(const std::string& id) {
-    const auto w = static_cast<xcb_window_t>(std::stoul(id));
-    return Eventually(kPatienceMs, [&] { return desktop->Viewable(w) && desktop->Drawn(w); });
-  }
   void Key(const std::string& id, const char* key) { ASSERT_TRUE(desktop->Key(id, key)) << "window " << id; }
   std::vector<Rgb> Grab(int x, int y, int width, int height) {
     std::vector<Rgb> out;
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, width, height, ~0u), nullptr);
-    if (!img) return out;
-    const uint8_t* d = xcb_get_image_data(img);
-    for (int i = 0; i + 3 < xcb_get_image_data_length(img); i += 4) out.push_back({d[i + 2], d[i + 1], d[i]});
-    free(img);
+    for (uint32_t p : nerxtest::RootPixels(connection, x, y, width, height)) {
+      out.push_back({static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)});
+    }
     return out;
   }
   Rgb Pixel(int x, int y) {
@@ -106,23 +81,17 @@ class InfoProgramTest : public ::testing::Test {
     xcb_flush(connection);
   }
   // Greets, then the properties window.
-  std::string PassWelcome() {
-    const std::string welcome = Window("Welcome");
-    EXPECT_FALSE(welcome.empty()) << "no Welcome window on the first start";
-    if (welcome.empty()) return {};
-    Key(welcome, "Return");
-    return Window("Nerx Veltrane Properties");
+  std::string PropsAfterWelcome() {
+    EXPECT_FALSE(desktop->Window("Welcome").empty()) << "no Welcome window on the first start";
+    PassWelcome();
+    return desktop->Window("Nerx Veltrane Properties");
   }
   void EndWithEscOnTheProperties(const std::string& props) {
     Key(props, "Escape");
     EXPECT_EQ(started->WaitMs(2000), 0);
   }
 
-  nerxtest::PrivateXvfb xvfb{"1280x1024x24"};
-  std::unique_ptr<nerxtest::Desktop> desktop;
   xcb_connection_t* connection = nullptr;
-  xcb_window_t root = 0;
-  std::string program, config, path;
   std::unique_ptr<Started> started;
 };
 
@@ -132,12 +101,12 @@ bool Near(const Rgb& p, const Rgb& q, int tolerance) {
 
 TEST_F(InfoProgramTest, AboutAnimatesAndOpensTheCreditsAgainAndAgain) {
   Start();
-  const std::string props = PassWelcome();
+  const std::string props = PropsAfterWelcome();
   ASSERT_FALSE(props.empty());
   const std::string about = OpenAbout(props);
   ASSERT_FALSE(about.empty()) << "no About window";
   const Geometry a = GeometryOf(about);
-  ASSERT_TRUE(Drawn(about)) << "About shows nothing";
+  ASSERT_TRUE(desktop->Shown(about)) << "About shows nothing";
 
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const auto first = Grab(a.x + 16, a.y + 16, 140, 136);
@@ -184,7 +153,7 @@ TEST_F(InfoProgramTest, AboutAnimatesAndOpensTheCreditsAgainAndAgain) {
 
 TEST_F(InfoProgramTest, AltF4AndACloseRequestEndAboutLikeOk) {
   Start();
-  const std::string props = PassWelcome();
+  const std::string props = PropsAfterWelcome();
   ASSERT_FALSE(props.empty());
   std::string about = OpenAbout(props);
   ASSERT_FALSE(about.empty());
@@ -193,7 +162,7 @@ TEST_F(InfoProgramTest, AltF4AndACloseRequestEndAboutLikeOk) {
 
   about = OpenAbout(props);
   ASSERT_FALSE(about.empty());
-  ASSERT_TRUE(Drawn(about));
+  ASSERT_TRUE(desktop->Shown(about));
   SendDeleteWindow(about);
   EXPECT_TRUE(Eventually(kPatienceMs, [&] { return WindowOfSize(612, 263, 0).empty(); })) << "WM_DELETE_WINDOW";
   EndWithEscOnTheProperties(props);
@@ -210,13 +179,13 @@ TEST_F(InfoProgramTest, DiagnosticsMailsItsReportThroughXdgOpen) {
   }
   chmod((folder + "/xdg-open").c_str(), 0755);
   const char* oldPath = std::getenv("PATH");
-  path = folder + ":" + (oldPath ? oldPath : "/usr/bin:/bin");
+  env["PATH"] = folder + ":" + (oldPath ? oldPath : "/usr/bin:/bin");
 
   Start();
-  const std::string props = PassWelcome();
+  const std::string props = PropsAfterWelcome();
   ASSERT_FALSE(props.empty());
   ASSERT_TRUE(desktop->Menu(props, "alt+h", "d")) << "no Help menu";
-  const std::string diag = Window("System Diagnostics");
+  const std::string diag = desktop->Window("System Diagnostics");
   ASSERT_FALSE(diag.empty());
   Key(diag, "alt+e");
   ASSERT_TRUE(Eventually(kPatienceMs, [&] { return !nerxtest::ReadFile(record).empty(); })) << "xdg-open was not run";
@@ -230,7 +199,7 @@ TEST_F(InfoProgramTest, DiagnosticsMailsItsReportThroughXdgOpen) {
   EXPECT_EQ(link.find(' '), std::string::npos);
   EXPECT_NE(link.find("Registry%20Test%3A%20%20%20OK"), std::string::npos) << link;
   Key(diag, "Escape");
-  EXPECT_TRUE(Gone("System Diagnostics"));
+  EXPECT_TRUE(desktop->Gone("System Diagnostics"));
   EndWithEscOnTheProperties(props);
 }
 

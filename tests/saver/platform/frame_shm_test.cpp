@@ -28,6 +28,8 @@ namespace {
 using nerx::FrameBuffer;
 using nerx::platform::ShmFrames;
 using nerxtest::Eventually;
+using nerxtest::RootPixels;
+using nerxtest::Sync;
 using nerxtest::kPatienceMs;
 using nerxtest::Started;
 
@@ -50,36 +52,6 @@ std::vector<Segment> SegmentsMadeBy(pid_t pid) {
     if (f >> key >> id >> std::oct >> perms >> std::dec >> size >> cpid && cpid == pid) found.push_back({perms, size});
   }
   return found;
-}
-
-void Sync(xcb_connection_t* c) { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
-
-// The colours (0x00RRGGBB) the server shows in a rectangle of the root window.
-std::vector<uint32_t> RootPixels(xcb_connection_t* c, int x, int y, int w, int h) {
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  std::vector<uint32_t> out;
-  xcb_get_image_reply_t* img = xcb_get_image_reply(
-      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x), static_cast<int16_t>(y),
-                       static_cast<uint16_t>(w), static_cast<uint16_t>(h), ~0u),
-      nullptr);
-  if (!img) return out;
-  const auto* p = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img));
-  out.assign(p, p + xcb_get_image_data_length(img) / 4);
-  for (uint32_t& v : out) v &= 0x00FFFFFFu;
-  free(img);
-  return out;
-}
-
-xcb_window_t MapWindow(xcb_connection_t* c, int x, int y, int w, int h) {
-  xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_window_t win = xcb_generate_id(c);
-  const uint32_t values[] = {s->black_pixel, 1};
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, win, s->root, static_cast<int16_t>(x), static_cast<int16_t>(y),
-                    static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-  xcb_map_window(c, win);
-  Sync(c);
-  return win;
 }
 
 // Every pixel differs from its neighbours; the fourth byte is garbage.
@@ -114,7 +86,7 @@ class ShmFramesTest : public ::testing::Test {
 TEST_F(ShmFramesTest, ASegmentReachesTheWindowByteForByteAndWritesWaitForTheServer) {
   ShmFrames shm(xvfb.Display().c_str());
   ASSERT_TRUE(shm.Usable()) << shm.Reason();
-  const xcb_window_t win = MapWindow(c, 0, 0, 320, 240);
+  const xcb_window_t win = nerxtest::MapWindow(c, 0, 0, 320, 240, true);
   const size_t n = 320 * 240 + 1;
   FrameBuffer frame;
   frame.UseMemory(shm.Allocate(n), n);
@@ -318,12 +290,11 @@ class SaverShmRun : public ::testing::Test {
   void Start(const char* screen, std::vector<std::string> xvfbArgs = {}) {
     xvfb = std::make_unique<nerxtest::PrivateXvfb>(screen, xvfbArgs);
     ASSERT_TRUE(xvfb->Ok());
-    const char* bin = std::getenv("NERX_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    program = std::string(bin) + "/nerx-veltrane";
+    ASSERT_NE(std::getenv("NERX_BIN_DIR"), nullptr);
+    program = nerxtest::ProgramPath();
     config = nerxtest::FreshFolder("saver-shm-config");
     errPath = config + "/stderr.txt";
-    env = {{"DISPLAY", xvfb->Display()}, {"XDG_CONFIG_HOME", config}, {"QT_QPA_PLATFORM", "xcb"}};
+    env = nerxtest::ProgramEnv(xvfb->Display(), config);
     c = xcb_connect(xvfb->Display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
     root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;

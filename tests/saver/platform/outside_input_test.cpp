@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nerxtest::Eventually;
+using nerxtest::kPatienceMs;
 using nerxtest::LitPixels;
 using nerxtest::Started;
 
@@ -34,58 +35,37 @@ uint64_t PeakResidentBytes(pid_t pid) {
   return 0;
 }
 
-class OutsideInputTest : public ::testing::Test {
+class OutsideInputTest : public nerxtest::ProgramUnderXvfb {
  protected:
+  OutsideInputTest() : ProgramUnderXvfb("outside-input", "1024x768x24") {}
   void SetUp() override {
-    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
-    const char* bin = std::getenv("NERX_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    program = std::string(bin) + "/nerx-veltrane";
-    config = nerxtest::FreshFolder("outside-input-config");
+    ProgramUnderXvfb::SetUp();
     files = nerxtest::FreshFolder("outside-input-files");
-    ASSERT_FALSE(config.empty());
     ASSERT_FALSE(files.empty());
-    env = {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config}, {"QT_QPA_PLATFORM", "xcb"}};
-    // Held for the whole test: the server resets when its last client goes,
-    // and a program starting during the reset cannot connect.
-    c = xcb_connect(xvfb.Display().c_str(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c));
-    screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    c = desktop->Connection();
   }
   void TearDown() override {
-    if (c) xcb_disconnect(c);
     std::error_code ec;
     fs::remove_all(files, ec);
     fs::remove_all(config, ec);
   }
-  std::string IniPath() const { return config + "/Nerx/Veltrane.ini"; }
   void Store(const std::map<QString, QString>& values) {
     QSettings s(QString::fromStdString(IniPath()), QSettings::IniFormat);
     for (const auto& [key, value] : values) s.setValue(key, value);
-  }
-  QString Stored(const char* key) const {
-    return QSettings(QString::fromStdString(IniPath()), QSettings::IniFormat).value(key).toString();
-  }
-  int Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    return nerxtest::RunProgram(args, env, nullptr, 10);
   }
   // The saver is on the screen within 2 s, animating, and ends on a key.
   void ShowsTheSaverAndEndsOnAKey(Started& saver, const std::string& what) {
     ASSERT_TRUE(saver.Ok()) << what;
     nerx::platform::X11WindowFinder finder(xvfb.Display());
     EXPECT_TRUE(Eventually(2000, [&] { return finder.FindX11Window(kSaverCaption) > 0; })) << what;
-    EXPECT_TRUE(Eventually(3000, [&] { return LitPixels(c, screen->root, 640, 480) > 1000; }))
+    EXPECT_TRUE(Eventually(kPatienceMs, [&] { return LitPixels(c, desktop->Root(), 640, 480) > 1000; }))
         << what << ": no animation on the screen";
-    ASSERT_EQ(Xdotool({"key", "a"}), 0);
-    EXPECT_EQ(saver.WaitMs(3000), 0) << what;
+    ASSERT_EQ(desktop->XdoCode({"key", "a"}), 0);
+    EXPECT_EQ(saver.WaitMs(kPatienceMs), 0) << what;
   }
 
-  nerxtest::PrivateXvfb xvfb{"1024x768x24"};
-  std::string program, config, files;
-  std::map<std::string, std::string> env;
+  std::string files;
   xcb_connection_t* c = nullptr;
-  xcb_screen_t* screen = nullptr;
 };
 
 // None of these is a template that can be read: the saver runs at once with
@@ -142,35 +122,21 @@ TEST_F(OutsideInputTest, AFifoInTheCyclingFolderIsSkipped) {
 // Any X client can make a host this large. The picture and its frame stop at
 // what the screen can show, so the memory stays that of a full-screen run.
 TEST_F(OutsideInputTest, PreviewIntoA20000By20000HostStaysSmallAndEndsWithTheHost) {
-  const xcb_window_t host = xcb_generate_id(c);
-  const uint32_t black = screen->black_pixel;
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, host, screen->root, 0, 0, 20000, 20000, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, XCB_CW_BACK_PIXEL, &black);
-  xcb_map_window(c, host);
-  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  const xcb_window_t host = nerxtest::MapWindow(c, 0, 0, 20000, 20000);
 
   Started preview({program, "/P", std::to_string(host)}, env);
   ASSERT_TRUE(preview.Ok());
-  EXPECT_TRUE(Eventually(5000, [&] { return LitPixels(c, host, 640, 480) > 1000; })) << "nothing drawn in the host";
+  EXPECT_TRUE(Eventually(kPatienceMs, [&] { return LitPixels(c, host, 640, 480) > 1000; })) << "nothing drawn in the host";
   EXPECT_EQ(preview.WaitMs(500), -2);
   const uint64_t peak = PeakResidentBytes(preview.Pid());
   EXPECT_GT(peak, 0u);
   EXPECT_LT(peak, uint64_t{1} << 30) << "peak resident bytes";
   // The picture inside the host covers the screen, no more.
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, host), nullptr);
-  ASSERT_NE(tree, nullptr);
-  ASSERT_EQ(xcb_query_tree_children_length(tree), 1);
-  const xcb_window_t child = xcb_query_tree_children(tree)[0];
-  free(tree);
-  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, child), nullptr);
-  ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->width, 1024);
-  EXPECT_EQ(g->height, 768);
-  free(g);
+  EXPECT_EQ(nerxtest::OnlyChildSize(c, host), std::make_pair(1024, 768));
 
   xcb_destroy_window(c, host);
-  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  EXPECT_EQ(preview.WaitMs(3000), 0);
+  nerxtest::Sync(c);
+  EXPECT_EQ(preview.WaitMs(kPatienceMs), 0);
 }
 
 }  // namespace

@@ -17,23 +17,17 @@ namespace {
 using nerxtest::kPatienceMs;
 using nerxtest::Started;
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public nerxtest::ProgramUnderXvfb {
  protected:
+  ProgramTest() : ProgramUnderXvfb("program") {}
   void SetUp() override {
-    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
-    const char* bin = std::getenv("NERX_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    program = std::string(bin) + "/nerx-veltrane";
-    config = nerxtest::FreshFolder("program-config");
-    ASSERT_FALSE(config.empty());
+    ProgramUnderXvfb::SetUp();
     errPath = config + "/stderr.txt";
-    desktop = std::make_unique<nerxtest::Desktop>(xvfb.Display());
-    ASSERT_TRUE(desktop->Ok());
   }
   // A run that goes on (the saver, a window) until the test ends it.
   std::unique_ptr<Started> Start(std::vector<std::string> args) {
     args.insert(args.begin(), program);
-    return std::make_unique<Started>(args, nerxtest::ProgramEnv(xvfb.Display(), config), errPath);
+    return std::make_unique<Started>(args, env, errPath);
   }
   // The saver runs: its window shows while the program goes on.
   void SaverRuns(Started& run) {
@@ -44,17 +38,9 @@ class ProgramTest : public ::testing::Test {
   // (the result is then -1).
   int Run(std::vector<std::string> args, std::string* err, int timeoutSeconds = 60) {
     args.insert(args.begin(), program);
-    return nerxtest::RunProgram(args, {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config},
-                                       {"QT_QPA_PLATFORM", "xcb"}},
-                                err, timeoutSeconds);
+    return nerxtest::RunProgram(args, env, err, timeoutSeconds);
   }
-  QString Stored(const char* key) {
-    QSettings s(QString::fromStdString(config + "/Nerx/Veltrane.ini"), QSettings::IniFormat);
-    return s.value(key).toString();
-  }
-  nerxtest::PrivateXvfb xvfb{"1280x1024x24"};
-  std::unique_ptr<nerxtest::Desktop> desktop;
-  std::string program, config, errPath;
+  std::string errPath;
 };
 
 TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
@@ -65,7 +51,7 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
   EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
 
   // A second start keeps a stored size.
-  QSettings(QString::fromStdString(config + "/Nerx/Veltrane.ini"), QSettings::IniFormat)
+  QSettings(QString::fromStdString(IniPath()), QSettings::IniFormat)
       .setValue("DirectX/DX_WinWidth", "800");
   EXPECT_EQ(Run({"/p", "0"}, &err), 0) << err;
   EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "800");
@@ -118,19 +104,15 @@ TEST_F(ProgramTest, FirstStartReadsOnlyTheUsersProductFile) {
   std::ofstream(system + "/Nerx/Veltrane.ini") << "[DirectX]\nDX_WinWidth=800\nDX_WinHeight=600\n";
   std::string err;
   // The preview of no window ends at once.
-  EXPECT_EQ(nerxtest::RunProgram({program, "/p", "0"},
-                                 {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config},
-                                  {"XDG_CONFIG_DIRS", system}, {"QT_QPA_PLATFORM", "xcb"}},
-                                 &err),
-            0)
-      << err;
+  auto withSystemFolder = env;
+  withSystemFolder["XDG_CONFIG_DIRS"] = system;
+  EXPECT_EQ(nerxtest::RunProgram({program, "/p", "0"}, withSystemFolder, &err), 0) << err;
   EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "1280");
   EXPECT_EQ(Stored("DirectX/DX_WinHeight"), "1024");
 }
 
 TEST_F(ProgramTest, RunningWindowsOfThisProgramAreFound) {
-  xcb_connection_t* c = xcb_connect(xvfb.Display().c_str(), nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(c));
+  xcb_connection_t* c = desktop->Connection();
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   for (const std::string caption : {"ZIVO:Nerx Veltrane 3.2", "Nerx Veltrane Properties"}) {
     xcb_window_t w = xcb_generate_id(c);
@@ -140,7 +122,7 @@ TEST_F(ProgramTest, RunningWindowsOfThisProgramAreFound) {
                         static_cast<uint32_t>(caption.size()), caption.data());
     xcb_map_window(c, w);
   }
-  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  nerxtest::Sync(c);
 
   std::string err;
   EXPECT_EQ(Run({"/s"}, &err), 0) << err;
@@ -148,7 +130,6 @@ TEST_F(ProgramTest, RunningWindowsOfThisProgramAreFound) {
   EXPECT_EQ(Run({}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;  // brought to the front instead
   EXPECT_EQ(Run({" /S"}, &err, 3), -1) << err;  // no switch: the saver runs without the test
-  xcb_disconnect(c);
 }
 
 }  // namespace

@@ -19,33 +19,17 @@ using nerxtest::kPatienceMs;
 using nerxtest::LitPixels;
 using nerxtest::Started;
 
-class SaverRunTest : public ::testing::Test {
+class SaverRunTest : public nerxtest::ProgramUnderXvfb {
  protected:
+  SaverRunTest() : ProgramUnderXvfb("saver-run", "640x480x24") {}
   void SetUp() override {
-    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
-    const char* bin = std::getenv("NERX_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    program = std::string(bin) + "/nerx-veltrane";
-    config = nerxtest::FreshFolder("saver-run-config");
-    env = {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config}, {"QT_QPA_PLATFORM", "xcb"}};
-    c = xcb_connect(xvfb.Display().c_str(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c));
-    screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    ProgramUnderXvfb::SetUp();
+    c = desktop->Connection();
   }
-  void TearDown() override {
-    if (c) xcb_disconnect(c);
-  }
-  void Sync() { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
-  int Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    return nerxtest::RunProgram(args, env, nullptr, 10);
-  }
+  void Sync() { nerxtest::Sync(c); }
+  int Xdotool(std::vector<std::string> args) { return desktop->XdoCode(std::move(args)); }
 
-  nerxtest::PrivateXvfb xvfb{"640x480x24"};
-  std::string program, config;
-  std::map<std::string, std::string> env;
   xcb_connection_t* c = nullptr;
-  xcb_screen_t* screen = nullptr;
 };
 
 TEST_F(SaverRunTest, FullScreenShowsTheAnimationRefusesASecondRunAndEndsOnAKey) {
@@ -53,7 +37,7 @@ TEST_F(SaverRunTest, FullScreenShowsTheAnimationRefusesASecondRunAndEndsOnAKey) 
   ASSERT_TRUE(saver.Ok());
   nerx::platform::X11WindowFinder finder(xvfb.Display());
   EXPECT_TRUE(Eventually(2000, [&] { return finder.FindX11Window("ZIVO:Nerx Veltrane 3.2") > 0; }));
-  EXPECT_TRUE(Eventually(2000, [&] { return LitPixels(c, screen->root, 640, 480) > 1000; }))
+  EXPECT_TRUE(Eventually(2000, [&] { return LitPixels(c, desktop->Root(), 640, 480) > 1000; }))
       << "no animation on the screen";
 
   Started second({program, "/S"}, env);
@@ -65,11 +49,9 @@ TEST_F(SaverRunTest, FullScreenShowsTheAnimationRefusesASecondRunAndEndsOnAKey) 
 }
 
 TEST_F(SaverRunTest, FullScreenEndsOnAClickAndOnMouseMovement) {
-  nerxtest::Desktop desktop(xvfb.Display());
-  ASSERT_TRUE(desktop.Ok());
   const nerxtest::Geometry all{0, 0, 640, 480};
   // The animation shows once the saver holds keyboard and mouse.
-  const auto shown = [&] { return LitPixels(c, screen->root, 640, 480) > 1000; };
+  const auto shown = [&] { return LitPixels(c, desktop->Root(), 640, 480) > 1000; };
   {
     Started saver({program, "/S"}, env);
     ASSERT_TRUE(Eventually(kPatienceMs, shown)) << "no animation on the screen";
@@ -82,40 +64,26 @@ TEST_F(SaverRunTest, FullScreenEndsOnAClickAndOnMouseMovement) {
     // Small jitter does not end it; four large jumps do. Each jump is seen
     // by the program before the next is sent, so none are merged.
     for (int i = 0; i < 6; ++i) Xdotool({"mousemove", std::to_string(300 + i % 2 * 10), "200"});
-    ASSERT_TRUE(desktop.FramesDrawn(2, all));
+    ASSERT_TRUE(desktop->FramesDrawn(2, all));
     EXPECT_EQ(saver.WaitMs(500), -2);
     const auto ended = [&] { return saver.WaitMs(0) != -2; };
     for (int x : {50, 400, 50, 400, 50}) {
       if (ended()) break;
-      ASSERT_TRUE(desktop.MoveMouseAndWait(x, 300, all, ended));
+      ASSERT_TRUE(desktop->MoveMouseAndWait(x, 300, all, ended));
     }
     EXPECT_EQ(saver.WaitMs(kPatienceMs), 0);
   }
 }
 
 TEST_F(SaverRunTest, PreviewDrawsInsideTheHostAndEndsWithIt) {
-  xcb_window_t host = xcb_generate_id(c);
-  const uint32_t black = screen->black_pixel;
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, host, screen->root, 20, 20, 152, 112, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, XCB_CW_BACK_PIXEL, &black);
-  xcb_map_window(c, host);
-  Sync();
+  const xcb_window_t host = nerxtest::MapWindow(c, 20, 20, 152, 112);
 
   Started preview({program, "/P", std::to_string(host)}, env);
   ASSERT_TRUE(preview.Ok());
   EXPECT_TRUE(Eventually(3000, [&] { return LitPixels(c, host, 152, 112) > 100; })) << "nothing drawn in the host";
   // The picture sits inside the host, one pixel larger each way (153 x 113),
   // then widened by the renderer to its canvas width, a multiple of 4.
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, host), nullptr);
-  ASSERT_NE(tree, nullptr);
-  ASSERT_EQ(xcb_query_tree_children_length(tree), 1);
-  const xcb_window_t child = xcb_query_tree_children(tree)[0];
-  free(tree);
-  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, child), nullptr);
-  ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->width, 156);
-  EXPECT_EQ(g->height, 113);
-  free(g);
+  EXPECT_EQ(nerxtest::OnlyChildSize(c, host), std::make_pair(156, 113));
   EXPECT_EQ(preview.WaitMs(0), -2);
 
   xcb_destroy_window(c, host);
@@ -126,6 +94,7 @@ TEST_F(SaverRunTest, PreviewDrawsInsideTheHostAndEndsWithIt) {
 TEST_F(SaverRunTest, PreviewOfNoWindowEndsAtOnce) {
   // A pixmap has a size like a window but is none: nothing embeds into it.
   const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, 152, 112);
   Sync();
   for (const std::string& id : {std::string("0"), std::string("12345"), std::to_string(pixmap)}) {

@@ -3,7 +3,6 @@
 // Defaults of the advanced settings, and a web link that cannot be opened.
 #include <gtest/gtest.h>
 
-#include <QSettings>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,32 +22,20 @@ using nerxtest::Started;
 // window's top-left corner.
 constexpr int kImageBufferX = 8 + 260, kImageBufferY = 116 + 18, kImageBufferW = 62, kImageBufferH = 22;
 
-class TemplatesProgramTest : public ::testing::Test {
+class TemplatesProgramTest : public nerxtest::ProgramUnderXvfb {
  protected:
+  TemplatesProgramTest() : ProgramUnderXvfb("templates-program") {}
   void SetUp() override {
-    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
-    ASSERT_NE(std::getenv("NERX_BIN_DIR"), nullptr);
-    program = nerxtest::ProgramPath();
-    config = nerxtest::FreshFolder("templates-program-config");
+    ProgramUnderXvfb::SetUp();
     work = nerxtest::FreshFolder("templates-program-work");
     noTools = nerxtest::FreshFolder("templates-program-path");
-    ASSERT_FALSE(config.empty() || work.empty() || noTools.empty());
-    desktop = std::make_unique<nerxtest::Desktop>(xvfb.Display());
-    ASSERT_TRUE(desktop->Ok());
-  }
-  std::unique_ptr<Started> Start() {
+    ASSERT_FALSE(work.empty() || noTools.empty());
     // No xdg-open on the path and no BROWSER: the desktop cannot open links.
-    auto env = nerxtest::ProgramEnv(xvfb.Display(), config);
     env["PATH"] = noTools;
     unsetenv("BROWSER");
-    return std::make_unique<Started>(std::vector<std::string>{program, "/C"}, env, "", work);
   }
   std::vector<std::string> Windows(const std::string& caption) { return desktop->Windows(caption); }
   bool Gone(const std::string& caption) { return desktop->Gone(caption); }
-  // Keys (one xdotool key argument each) to the window with this caption.
-  void Keys(const std::string& caption, std::vector<std::string> keys) {
-    ASSERT_TRUE(desktop->KeyTo(caption, keys)) << "no window " << caption;
-  }
   // A menu opened with its Alt key, then its entry.
   void Menu(const std::string& caption, const std::string& open, const std::string& entry) {
     const std::string id = desktop->Window(caption);
@@ -60,20 +47,13 @@ class TemplatesProgramTest : public ::testing::Test {
     ASSERT_FALSE(id.empty()) << "no window " << caption;
     ASSERT_TRUE(desktop->Type(id, text));
   }
-  std::string Stored(const std::string& key) const {
-    QSettings s(QString::fromStdString(config + "/Nerx/Veltrane.ini"), QSettings::IniFormat);
-    return s.value(QString::fromStdString(key), QStringLiteral("<none>")).toString().toStdString();
-  }
 
-  nerxtest::PrivateXvfb xvfb{"1280x1024x24"};
-  std::unique_ptr<nerxtest::Desktop> desktop;
-  std::string program, config, work, noTools;
+  std::string work, noTools;
 };
 
 TEST_F(TemplatesProgramTest, SaveOpenAdvancedHelpAndALinkFromTheMenus) {
-  auto run = Start();
-  Keys("Welcome", {"Return"});
-  ASSERT_TRUE(Gone("Welcome"));
+  auto run = StartProps(work);
+  PassWelcome();
   const std::string props = "Nerx Veltrane Properties";
   ASSERT_EQ(Windows(props).size(), 1u);
 
@@ -81,7 +61,7 @@ TEST_F(TemplatesProgramTest, SaveOpenAdvancedHelpAndALinkFromTheMenus) {
   Menu(props, "alt+f", "a");
   ASSERT_EQ(Windows("Enter or Select Template to Save").size(), 1u);
   Type("Enter or Select Template to Save", "calm");
-  Keys("Enter or Select Template to Save", {"Return"});
+  KeyTo("Enter or Select Template to Save", "Return");
   ASSERT_TRUE(Gone("Enter or Select Template to Save"));
   const std::string saved = work + "/calm.VLT";
   ASSERT_TRUE(std::filesystem::exists(saved));
@@ -94,13 +74,13 @@ TEST_F(TemplatesProgramTest, SaveOpenAdvancedHelpAndALinkFromTheMenus) {
   Menu(props, "alt+f", "o");
   ASSERT_EQ(Windows("Select Template to Open").size(), 1u);
   Type("Select Template to Open", "calm.VLT");
-  Keys("Select Template to Open", {"Return"});
+  KeyTo("Select Template to Open", "Return");
   ASSERT_TRUE(Gone("Select Template to Open"));
 
   // Edit > Advanced Settings...: F1 shows the help; Defaults and OK store.
   Menu(props, "alt+e", "a");
   ASSERT_EQ(Windows("Advanced Settings").size(), 1u);
-  Keys("Advanced Settings", {"F1"});
+  KeyTo("Advanced Settings", "F1");
   const auto help = Windows("Nerx Veltrane Help");
   EXPECT_EQ(help.size(), 1u);
   // The help window takes the focus as it shows; only then back to the settings.
@@ -125,22 +105,22 @@ TEST_F(TemplatesProgramTest, SaveOpenAdvancedHelpAndALinkFromTheMenus) {
     before = now;
     return still;
   }));
-  Keys("Advanced Settings", {"alt+d"});
+  KeyTo("Advanced Settings", "alt+d");
   ASSERT_TRUE(nerxtest::Eventually(kPatienceMs, [&] { return count() != before; })) << "Defaults shows nothing";
-  Keys("Advanced Settings", {"Return"});
+  KeyTo("Advanced Settings", "Return");
   ASSERT_TRUE(Gone("Advanced Settings"));
-  EXPECT_EQ(Stored("Advanced/Adv_ImageBufferMax"), "10");
+  EXPECT_EQ(Stored("Advanced/Adv_ImageBufferMax", "<none>"), "10");
 
   // Help > Nerx Home Page... cannot reach the desktop: the box says so.
   Menu(props, "alt+h", "n");
   ASSERT_EQ(Windows("Nerx Veltrane").size(), 1u) << "no box for the link";
-  Keys("Nerx Veltrane", {"Return"});
+  KeyTo("Nerx Veltrane", "Return");
   ASSERT_TRUE(Gone("Nerx Veltrane"));
 
   // Accept: the loaded template's effect value reaches the store.
-  Keys(props, {"Return"});
+  KeyTo(props, "Return");
   EXPECT_EQ(run->WaitMs(kPatienceMs), 0);
-  EXPECT_EQ(Stored("Veltrane/Velt_ESpeed"), "77");
+  EXPECT_EQ(Stored("Veltrane/Velt_ESpeed", "<none>"), "77");
 }
 
 }  // namespace

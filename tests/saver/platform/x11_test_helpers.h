@@ -10,17 +10,20 @@
 #ifndef NERX_TESTS_PLATFORM_X11_TEST_HELPERS_H
 #define NERX_TESTS_PLATFORM_X11_TEST_HELPERS_H
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
+#include <QSettings>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,6 +118,76 @@ inline int LitPixels(xcb_connection_t* c, xcb_window_t w, int width, int height)
   return lit;
 }
 
+// The colours (0x00RRGGBB) the server shows in a rectangle of a window (the
+// root: the screen), row by row; empty when it cannot be read.
+inline std::vector<uint32_t> Pixels(xcb_connection_t* c, xcb_window_t w, int x, int y, int width, int height) {
+  std::vector<uint32_t> out;
+  xcb_get_image_reply_t* img = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                       static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+      nullptr);
+  if (!img) return out;
+  const uint8_t* d = xcb_get_image_data(img);
+  const int len = xcb_get_image_data_length(img);
+  out.reserve(len / 4);
+  for (int i = 0; i + 3 < len; i += 4) out.push_back(uint32_t{d[i + 2]} << 16 | uint32_t{d[i + 1]} << 8 | d[i]);
+  free(img);
+  return out;
+}
+
+inline std::vector<uint32_t> RootPixels(xcb_connection_t* c, int x, int y, int width, int height) {
+  return Pixels(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, x, y, width, height);
+}
+
+// A round trip: what the connection sent has reached the server.
+inline void Sync(xcb_connection_t* c) { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+// A black top-level window the test owns, mapped (override-redirect: placed
+// exactly where asked).
+inline xcb_window_t MapWindow(xcb_connection_t* c, int x, int y, int width, int height, bool overrideRedirect = false) {
+  xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t win = xcb_generate_id(c);
+  const uint32_t values[] = {s->black_pixel, 1};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, win, s->root, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                    static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    s->root_visual, XCB_CW_BACK_PIXEL | (overrideRedirect ? XCB_CW_OVERRIDE_REDIRECT : 0), values);
+  xcb_map_window(c, win);
+  Sync(c);
+  return win;
+}
+
+// The size of the only child of window w, {0, 0} when it has not exactly one.
+inline std::pair<int, int> OnlyChildSize(xcb_connection_t* c, xcb_window_t w) {
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+  if (!tree) return {0, 0};
+  const bool one = xcb_query_tree_children_length(tree) == 1;
+  const xcb_window_t child = one ? xcb_query_tree_children(tree)[0] : 0;
+  free(tree);
+  if (!one) return {0, 0};
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, child), nullptr);
+  if (!g) return {0, 0};
+  const std::pair<int, int> size{g->width, g->height};
+  free(g);
+  return size;
+}
+
+// The settings file of a run whose XDG_CONFIG_HOME is config.
+inline std::string SettingsPath(const std::string& config) { return config + "/Nerx/Veltrane.ini"; }
+
+// Every stored value of that file by "Group/Key".
+inline std::map<std::string, std::string> StoredValues(const std::string& config) {
+  QSettings s(QString::fromStdString(SettingsPath(config)), QSettings::IniFormat);
+  std::map<std::string, std::string> v;
+  for (const QString& k : s.allKeys()) v[k.toStdString()] = s.value(k).toString().toStdString();
+  return v;
+}
+
+// One stored value, or fallback when the key is not there.
+inline std::string StoredValue(const std::string& config, const std::string& key, const std::string& fallback = "") {
+  QSettings s(QString::fromStdString(SettingsPath(config)), QSettings::IniFormat);
+  return s.value(QString::fromStdString(key), QString::fromStdString(fallback)).toString().toStdString();
+}
+
 inline bool Eventually(int ms, const std::function<bool()>& test) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   do {
@@ -144,12 +217,17 @@ class Desktop {
   xcb_connection_t* Connection() const { return c_; }
   xcb_window_t Root() const { return root_; }
   // A round trip: what was sent has reached the server.
-  void Sync() const { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+  void Sync() const { nerxtest::Sync(c_); }
 
   // Runs xdotool; its standard output.
   std::string Xdo(std::vector<std::string> args) const {
     args.insert(args.begin(), "/usr/bin/xdotool");
     return OutputOf(args, {{"DISPLAY", display_}});
+  }
+  // Runs xdotool; its exit code (-1 when it did not end within 60 s).
+  int XdoCode(std::vector<std::string> args) const {
+    args.insert(args.begin(), "/usr/bin/xdotool");
+    return RunProgram(args, {{"DISPLAY", display_}}, nullptr, kPatienceMs / 1000);
   }
   static std::vector<std::string> Ids(const std::string& out) {
     std::vector<std::string> ids;
@@ -203,12 +281,17 @@ class Desktop {
     return found;
   }
 
+  // The window is mapped and has drawn itself, within ms.
+  bool Shown(const std::string& id, int ms = kPatienceMs) const {
+    const xcb_window_t w = static_cast<xcb_window_t>(std::stoul(id));
+    return Eventually(ms, [&] { return Viewable(w) && Drawn(w); });
+  }
   // The window is mapped, has drawn itself and holds the input focus, which
   // it keeps for a moment: the program's own activation of a window it has
   // just shown comes after the map, and a key sent before it is lost.
   bool Focus(const std::string& id) const {
     const xcb_window_t w = static_cast<xcb_window_t>(std::stoul(id));
-    if (!Eventually(kPatienceMs, [&] { return Viewable(w) && Drawn(w); })) return false;
+    if (!Shown(id)) return false;
     int held = 0;
     return Eventually(kPatienceMs, [&] {
       if (FocusedTopLevel() != w) {
@@ -336,6 +419,54 @@ class Desktop {
   std::string display_;
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = 0;
+};
+
+// A test of the real program: its own Xvfb (held by a connection for the
+// whole test, since the server resets when its last client goes and a program
+// starting during the reset cannot connect), a fresh configuration folder and
+// the environment of a run there.
+class ProgramUnderXvfb : public ::testing::Test {
+ protected:
+  explicit ProgramUnderXvfb(std::string name, const char* screen = "1280x1024x24")
+      : xvfb(screen), name_(std::move(name)) {}
+  void SetUp() override {
+    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
+    ASSERT_NE(std::getenv("NERX_BIN_DIR"), nullptr);
+    program = ProgramPath();
+    config = FreshFolder(name_ + "-config");
+    ASSERT_FALSE(config.empty());
+    env = ProgramEnv(xvfb.Display(), config);
+    desktop = std::make_unique<Desktop>(xvfb.Display());
+    ASSERT_TRUE(desktop->Ok());
+  }
+  // "/C": the properties window (or the Welcome window first).
+  std::unique_ptr<Started> StartProps(const std::string& folder = "") {
+    return std::make_unique<Started>(std::vector<std::string>{program, "/C"}, env, "", folder);
+  }
+  // Keys (one xdotool key argument each) to the window captioned caption
+  // once it can take them.
+  void KeyTo(const std::string& caption, const std::vector<std::string>& keys) {
+    ASSERT_TRUE(desktop->KeyTo(caption, keys)) << "no window " << caption << " to take " << keys.front();
+  }
+  void KeyTo(const std::string& caption, const std::string& key) { KeyTo(caption, std::vector<std::string>{key}); }
+  // The first start greets the user; the Welcome window goes with Return.
+  void PassWelcome() {
+    KeyTo("Welcome", "Return");
+    ASSERT_TRUE(desktop->Gone("Welcome"));
+  }
+  std::string IniPath() const { return SettingsPath(config); }
+  std::map<std::string, std::string> Stored() const { return StoredValues(config); }
+  std::string Stored(const std::string& key, const std::string& fallback = "") const {
+    return StoredValue(config, key, fallback);
+  }
+
+  PrivateXvfb xvfb;
+  std::unique_ptr<Desktop> desktop;
+  std::string program, config;
+  std::map<std::string, std::string> env;
+
+ private:
+  std::string name_;
 };
 
 }  // namespace nerxtest

@@ -4,52 +4,41 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
+#include "../platform/x11_test_helpers.h"
 #include "video_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class VideoProgramTest : public ::testing::Test {
+class VideoProgramTest : public nerxtest::ProgramUnderXvfb {
  protected:
+  VideoProgramTest() : ProgramUnderXvfb("video-program") {}
   void SetUp() override {
-    ASSERT_TRUE(xvfb.Ok()) << "Xvfb did not start";
-    const char* bin = std::getenv("NERX_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    program = std::string(bin) + "/nerx-veltrane";
-    config = nerxtest::FreshFolder("video-program-config");
+    ProgramUnderXvfb::SetUp();
     videos = nerxtest::FreshFolder("video-program-files");
-    ASSERT_FALSE(config.empty());
     ASSERT_FALSE(videos.empty());
-    env = {{"DISPLAY", xvfb.Display()}, {"XDG_CONFIG_HOME", config}, {"QT_QPA_PLATFORM", "xcb"}};
   }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(config, ec);
     fs::remove_all(videos, ec);
   }
-  std::string X(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return nerxtest::Capture(args, nullptr, env);
-  }
-  // The top-left corner of the visible window with this exact caption.
+  // The top-left corner of the visible window with this exact caption, once
+  // it has drawn itself.
   std::pair<int, int> WindowAt(const std::string& caption) {
-    const std::string id = X({"search", "--sync", "--onlyvisible", "--name", "^" + caption + "$"});
-    const std::string geometry = X({"getwindowgeometry", id.substr(0, id.find('\n'))});
-    std::smatch m;
-    if (!std::regex_search(geometry, m, std::regex("Position: (-?\\d+),(-?\\d+)"))) return {-1, -1};
-    return {std::stoi(m[1]), std::stoi(m[2])};
+    const std::string id = desktop->Window(caption);
+    if (id.empty() || !desktop->Shown(id)) return {-1, -1};
+    const nerxtest::Geometry g = desktop->GeometryOf(id);
+    return {g.x, g.y};
   }
   void Click(std::pair<int, int> window, int x, int y) {
-    X({"mousemove", std::to_string(window.first + x), std::to_string(window.second + y)});
-    X({"click", "1"});
+    desktop->Xdo({"mousemove", std::to_string(window.first + x), std::to_string(window.second + y)});
+    desktop->Xdo({"click", "1"});
   }
-  nerxtest::PrivateXvfb xvfb{"1280x1024x24"};
-  std::string program, config, videos;
-  std::map<std::string, std::string> env;
+  std::string videos;
 };
 
 TEST_F(VideoProgramTest, CreateVideoFilesRecordsThePlannedFramesIntoTheChosenFile) {
@@ -66,16 +55,15 @@ TEST_F(VideoProgramTest, CreateVideoFilesRecordsThePlannedFramesIntoTheChosenFil
     // recording button at the top of the video window's preview frame.
     Click(WindowAt("Nerx Veltrane Properties"), 274, 267);
     Click(WindowAt("Nerx Veltrane Video Creation"), 176, 280);
-    WindowAt("Video Compression");
-    X({"key", "Return"});
+    desktop->KeyTo("Video Compression", "Return");
     for (int i = 0; i < 300 && !recorded; ++i) {
       recorded = fs::exists(video);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the beep and the idle look
-    X({"key", "Escape"});
+    desktop->KeyTo("Nerx Veltrane Video Creation", "Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    X({"key", "Escape"});
+    desktop->KeyTo("Nerx Veltrane Properties", "Escape");
   });
   std::string err;
   const int code = nerxtest::RunProgram({program, "/C"}, env, &err, 90);
