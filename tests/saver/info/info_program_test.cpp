@@ -25,9 +25,8 @@ struct Rgb {
   int r, g, b;
 };
 
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
+using nerxtest::Geometry;
+using nerxtest::kPatienceMs;
 
 class InfoProgramTest : public ::testing::Test {
  protected:
@@ -38,12 +37,10 @@ class InfoProgramTest : public ::testing::Test {
     program = std::string(bin) + "/nerx-veltrane";
     config = nerxtest::FreshFolder("info-program-config");
     ASSERT_FALSE(config.empty());
-    connection = xcb_connect(xvfb.Display().c_str(), nullptr);
-    ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  }
-  void TearDown() override {
-    if (connection) xcb_disconnect(connection);
+    desktop = std::make_unique<nerxtest::Desktop>(xvfb.Display());
+    ASSERT_TRUE(desktop->Ok());
+    connection = desktop->Connection();
+    root = desktop->Root();
   }
 
   std::map<std::string, std::string> Env() const {
@@ -57,68 +54,20 @@ class InfoProgramTest : public ::testing::Test {
     ASSERT_TRUE(started->Ok());
   }
 
-  std::string Xdo(std::vector<std::string> args) {
-    char outPath[] = "/tmp/nerx-xdo-XXXXXX";
-    const int fd = mkstemp(outPath);
-    if (fd < 0) return {};
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    auto envStrings = nerxtest::EnvironmentWith({{"DISPLAY", xvfb.Display()}});
-    auto cargs = nerxtest::CArgs(args);
-    auto cenv = nerxtest::CArgs(envStrings);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fd, 1);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, cargs[0], &fa, nullptr, cargs.data(), cenv.data()) == 0) waitpid(pid, nullptr, 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd);
-    std::string out = nerxtest::ReadFile(outPath);
-    unlink(outPath);
-    return out;
-  }
-  std::vector<std::string> Ids(const std::string& out) {
-    std::vector<std::string> ids;
-    std::istringstream in(out);
-    for (std::string id; in >> id;) ids.push_back(id);
-    return ids;
-  }
-  // The visible window with exactly this caption, waiting for it.
-  std::string Window(const std::string& caption, int ms = 20000) {
-    std::string found;
-    Eventually(ms, [&] {
-      auto ids = Ids(Xdo({"search", "--onlyvisible", "--name", "^" + caption + "$"}));
-      if (!ids.empty()) found = ids[0];
-      return !found.empty();
-    });
-    return found;
-  }
-  bool Gone(const std::string& caption, int ms = 5000) {
-    return Eventually(ms, [&] { return Ids(Xdo({"search", "--onlyvisible", "--name", "^" + caption + "$"})).empty(); });
-  }
-  Geometry GeometryOf(const std::string& id) {
-    Geometry g;
-    const std::string out = Xdo({"getwindowgeometry", id});
-    const size_t p = out.find("Position: "), s = out.find("Geometry: ");
-    if (p != std::string::npos) std::sscanf(out.c_str() + p, "Position: %d,%d", &g.x, &g.y);
-    if (s != std::string::npos) std::sscanf(out.c_str() + s, "Geometry: %dx%d", &g.width, &g.height);
-    return g;
-  }
+  std::string Xdo(std::vector<std::string> args) { return desktop->Xdo(std::move(args)); }
+  std::string Window(const std::string& caption) { return desktop->Window(caption); }
+  bool Gone(const std::string& caption) { return desktop->Gone(caption); }
+  Geometry GeometryOf(const std::string& id) { return desktop->GeometryOf(id); }
   // The program's visible window of this size.
-  std::string WindowOfSize(int width, int height, int ms = 20000) {
-    std::string found;
-    Eventually(ms, [&] {
-      for (const std::string& id : Ids(Xdo({"search", "--onlyvisible", "--pid", std::to_string(started->Pid()), "--name", ""}))) {
-        const Geometry g = GeometryOf(id);
-        if (g.width == width && g.height == height) found = id;
-      }
-      return !found.empty();
-    });
-    return found;
+  std::string WindowOfSize(int width, int height, int ms = kPatienceMs) {
+    return desktop->WindowOfSize(started->Pid(), width, height, ms);
   }
-  void Key(const std::string& id, const char* key) {
-    Xdo({"windowfocus", "--sync", id});
-    Xdo({"key", key});
+  // The window is mapped and has drawn itself.
+  bool Drawn(const std::string& id) {
+    const auto w = static_cast<xcb_window_t>(std::stoul(id));
+    return Eventually(kPatienceMs, [&] { return desktop->Viewable(w) && desktop->Drawn(w); });
   }
+  void Key(const std::string& id, const char* key) { ASSERT_TRUE(desktop->Key(id, key)) << "window " << id; }
   std::vector<Rgb> Grab(int x, int y, int width, int height) {
     std::vector<Rgb> out;
     xcb_get_image_reply_t* img = xcb_get_image_reply(
@@ -135,8 +84,7 @@ class InfoProgramTest : public ::testing::Test {
   }
   // Opens About from the properties window: Alt+H, A.
   std::string OpenAbout(const std::string& props) {
-    Key(props, "alt+h");
-    Xdo({"key", "a"});
+    EXPECT_TRUE(desktop->Menu(props, "alt+h", "a")) << "no Help menu";
     return WindowOfSize(612, 263);
   }
   void SendDeleteWindow(const std::string& id) {
@@ -171,6 +119,7 @@ class InfoProgramTest : public ::testing::Test {
   }
 
   nerxtest::PrivateXvfb xvfb{"1280x1024x24"};
+  std::unique_ptr<nerxtest::Desktop> desktop;
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
   std::string program, config, path;
@@ -188,6 +137,7 @@ TEST_F(InfoProgramTest, AboutAnimatesAndOpensTheCreditsAgainAndAgain) {
   const std::string about = OpenAbout(props);
   ASSERT_FALSE(about.empty()) << "no About window";
   const Geometry a = GeometryOf(about);
+  ASSERT_TRUE(Drawn(about)) << "About shows nothing";
 
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const auto first = Grab(a.x + 16, a.y + 16, 140, 136);
@@ -212,20 +162,23 @@ TEST_F(InfoProgramTest, AboutAnimatesAndOpensTheCreditsAgainAndAgain) {
     const std::string credits = WindowOfSize(643, 400);
     ASSERT_FALSE(credits.empty()) << "no Credits window on visit " << visit;
     const Geometry c = GeometryOf(credits);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Dots fly beside the frame; the text inside it is green.
-    int litOutside = 0;
-    for (const Rgb& p : Grab(c.x + 4, c.y + 60, 60, 280)) litOutside += (p.r + p.g + p.b) > 60;
+    int litOutside = 0, text = 0;
+    Eventually(kPatienceMs, [&] {
+      litOutside = text = 0;
+      for (const Rgb& p : Grab(c.x + 4, c.y + 60, 60, 280)) litOutside += (p.r + p.g + p.b) > 60;
+      for (const Rgb& p : Grab(c.x + 200, c.y + 45, 243, 310)) text += Near(p, {96, 255, 176}, 40);
+      return litOutside > 20 && text > 10;
+    });
     EXPECT_GT(litOutside, 20) << "no dots on visit " << visit;
-    int text = 0;
-    for (const Rgb& p : Grab(c.x + 200, c.y + 45, 243, 310)) text += Near(p, {96, 255, 176}, 40);
     EXPECT_GT(text, 10) << "no credit text on visit " << visit;
     Key(credits, "Escape");
-    ASSERT_TRUE(Eventually(5000, [&] { return WindowOfSize(643, 400, 0).empty(); })) << "Credits stays on visit " << visit;
+    ASSERT_TRUE(Eventually(kPatienceMs, [&] { return WindowOfSize(643, 400, 0).empty(); }))
+        << "Credits stays on visit " << visit;
   }
   // The focus is on "©" now: Esc, not Enter, presses OK.
   Key(about, "Escape");
-  EXPECT_TRUE(Eventually(5000, [&] { return WindowOfSize(612, 263, 0).empty(); }));
+  EXPECT_TRUE(Eventually(kPatienceMs, [&] { return WindowOfSize(612, 263, 0).empty(); }));
   EndWithEscOnTheProperties(props);
 }
 
@@ -235,15 +188,14 @@ TEST_F(InfoProgramTest, AltF4AndACloseRequestEndAboutLikeOk) {
   ASSERT_FALSE(props.empty());
   std::string about = OpenAbout(props);
   ASSERT_FALSE(about.empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Key(about, "alt+F4");
-  EXPECT_TRUE(Eventually(5000, [&] { return WindowOfSize(612, 263, 0).empty(); })) << "Alt+F4";
+  EXPECT_TRUE(Eventually(kPatienceMs, [&] { return WindowOfSize(612, 263, 0).empty(); })) << "Alt+F4";
 
   about = OpenAbout(props);
   ASSERT_FALSE(about.empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(Drawn(about));
   SendDeleteWindow(about);
-  EXPECT_TRUE(Eventually(5000, [&] { return WindowOfSize(612, 263, 0).empty(); })) << "WM_DELETE_WINDOW";
+  EXPECT_TRUE(Eventually(kPatienceMs, [&] { return WindowOfSize(612, 263, 0).empty(); })) << "WM_DELETE_WINDOW";
   EndWithEscOnTheProperties(props);
 }
 
@@ -263,12 +215,11 @@ TEST_F(InfoProgramTest, DiagnosticsMailsItsReportThroughXdgOpen) {
   Start();
   const std::string props = PassWelcome();
   ASSERT_FALSE(props.empty());
-  Key(props, "alt+h");
-  Xdo({"key", "d"});
+  ASSERT_TRUE(desktop->Menu(props, "alt+h", "d")) << "no Help menu";
   const std::string diag = Window("System Diagnostics");
   ASSERT_FALSE(diag.empty());
   Key(diag, "alt+e");
-  ASSERT_TRUE(Eventually(10000, [&] { return !nerxtest::ReadFile(record).empty(); })) << "xdg-open was not run";
+  ASSERT_TRUE(Eventually(kPatienceMs, [&] { return !nerxtest::ReadFile(record).empty(); })) << "xdg-open was not run";
   std::istringstream in(nerxtest::ReadFile(record));
   std::string count, link;
   std::getline(in, count);

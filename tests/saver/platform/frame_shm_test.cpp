@@ -28,6 +28,7 @@ namespace {
 using nerx::FrameBuffer;
 using nerx::platform::ShmFrames;
 using nerxtest::Eventually;
+using nerxtest::kPatienceMs;
 using nerxtest::Started;
 
 struct Segment {
@@ -348,7 +349,7 @@ TEST_F(SaverShmRun, FullScreenAtItsOwnSizeShowsSharedFramesAndEndsOnAKey) {
     Start(s.screen);
     Started saver({program, "/S"}, env, errPath);
     ASSERT_TRUE(saver.Ok());
-    EXPECT_TRUE(Eventually(5000, [&] { return nerxtest::LitPixels(c, root, s.w, s.h) > 1000; }))
+    EXPECT_TRUE(Eventually(kPatienceMs, [&] { return nerxtest::LitPixels(c, root, s.w, s.h) > 1000; }))
         << "no animation at " << s.screen;
     // Both frame buffers live in the server's reach, private and removed at exit.
     const auto segments = SegmentsMadeBy(saver.Pid());
@@ -359,10 +360,10 @@ TEST_F(SaverShmRun, FullScreenAtItsOwnSizeShowsSharedFramesAndEndsOnAKey) {
       EXPECT_EQ(seg.size, (static_cast<size_t>(s.w) * s.h + 1) * 4);
     }
     ASSERT_EQ(Key("a"), 0);
-    EXPECT_EQ(saver.WaitMs(3000), 0) << s.screen;
+    EXPECT_EQ(saver.WaitMs(kPatienceMs), 0) << s.screen;
     EXPECT_EQ(nerxtest::ReadFile(errPath).find("copied"), std::string::npos) << nerxtest::ReadFile(errPath);
     // The server lets go of them once it has seen the program go.
-    EXPECT_TRUE(Eventually(3000, [&] { return SegmentsMadeBy(saver.Pid()).empty(); })) << s.screen;
+    EXPECT_TRUE(Eventually(kPatienceMs, [&] { return SegmentsMadeBy(saver.Pid()).empty(); })) << s.screen;
     xcb_disconnect(c);
     c = nullptr;
   }
@@ -376,28 +377,28 @@ TEST_F(SaverShmRun, AKilledRunLeavesNoSegmentAndTheNextRunStarts) {
     ASSERT_TRUE(saver.Ok());
     killed = saver.Pid();
     // Both segments made and marked for removal.
-    ASSERT_TRUE(Eventually(5000, [&] {
+    ASSERT_TRUE(Eventually(kPatienceMs, [&] {
       const auto made = SegmentsMadeBy(killed);
       return made.size() == 2 && (made[0].perms & made[1].perms & 01000) != 0;
     }));
   }  // killed with SIGKILL here
-  EXPECT_TRUE(Eventually(3000, [&] { return SegmentsMadeBy(killed).empty(); })) << "a segment outlived the program";
+  EXPECT_TRUE(Eventually(kPatienceMs, [&] { return SegmentsMadeBy(killed).empty(); })) << "a segment outlived the program";
   Started second({program, "/S"}, env, errPath);
   ASSERT_TRUE(second.Ok());
-  EXPECT_TRUE(Eventually(5000, [&] { return nerxtest::LitPixels(c, root, 640, 480) > 1000; }));
+  EXPECT_TRUE(Eventually(kPatienceMs, [&] { return nerxtest::LitPixels(c, root, 640, 480) > 1000; }));
   ASSERT_EQ(Key("a"), 0);
-  EXPECT_EQ(second.WaitMs(3000), 0);
+  EXPECT_EQ(second.WaitMs(kPatienceMs), 0);
 }
 
 TEST_F(SaverShmRun, WithoutMitShmTheCopyIsTakenAndSaidOnce) {
   Start("640x480x24", {"-extension", "MIT-SHM"});
   Started saver({program, "/S"}, env, errPath);
   ASSERT_TRUE(saver.Ok());
-  EXPECT_TRUE(Eventually(5000, [&] { return nerxtest::LitPixels(c, root, 640, 480) > 1000; }))
+  EXPECT_TRUE(Eventually(kPatienceMs, [&] { return nerxtest::LitPixels(c, root, 640, 480) > 1000; }))
       << "no animation on the screen";
   EXPECT_TRUE(SegmentsMadeBy(saver.Pid()).empty());
   ASSERT_EQ(Key("a"), 0);
-  EXPECT_EQ(saver.WaitMs(3000), 0);
+  EXPECT_EQ(saver.WaitMs(kPatienceMs), 0);
   const std::string err = nerxtest::ReadFile(errPath);
   const std::string notice = "the frame is copied to the screen (the X server offers no MIT-SHM)";
   const size_t at = err.find(notice);

@@ -98,6 +98,30 @@ inline int RunProgram(std::vector<std::string> argv, const std::map<std::string,
   return code;
 }
 
+// Runs argv (no shell) with the environment changed and waits for it; its
+// standard output.
+inline std::string OutputOf(std::vector<std::string> argv, const std::map<std::string, std::string>& env) {
+  char outPath[] = "/tmp/nerx-test-stdout-XXXXXX";
+  const int fd = mkstemp(outPath);
+  if (fd < 0) return {};
+  auto envStrings = EnvironmentWith(env);
+  auto cargs = CArgs(argv);
+  auto cenv = CArgs(envStrings);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, fd, 1);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, cargs[0], &fa, nullptr, cargs.data(), cenv.data()) == 0) waitpid(pid, nullptr, 0);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fd);
+  std::ifstream in(outPath);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  unlink(outPath);
+  return ss.str();
+}
+
 // An Xvfb of its own on a display it picks itself.
 class PrivateXvfb {
  public:

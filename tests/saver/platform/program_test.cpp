@@ -10,8 +10,12 @@
 #include <thread>
 
 #include "process_helpers.h"
+#include "x11_test_helpers.h"
 
 namespace {
+
+using nerxtest::kPatienceMs;
+using nerxtest::Started;
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -22,6 +26,19 @@ class ProgramTest : public ::testing::Test {
     program = std::string(bin) + "/nerx-veltrane";
     config = nerxtest::FreshFolder("program-config");
     ASSERT_FALSE(config.empty());
+    errPath = config + "/stderr.txt";
+    desktop = std::make_unique<nerxtest::Desktop>(xvfb.Display());
+    ASSERT_TRUE(desktop->Ok());
+  }
+  // A run that goes on (the saver, a window) until the test ends it.
+  std::unique_ptr<Started> Start(std::vector<std::string> args) {
+    args.insert(args.begin(), program);
+    return std::make_unique<Started>(args, nerxtest::ProgramEnv(xvfb.Display(), config), errPath);
+  }
+  // The saver runs: its window shows while the program goes on.
+  void SaverRuns(Started& run) {
+    EXPECT_FALSE(desktop->Window("ZIVO:Nerx Veltrane 3.2").empty()) << nerxtest::ReadFile(errPath);
+    EXPECT_EQ(run.WaitMs(0), -2) << nerxtest::ReadFile(errPath);
   }
   // A run that starts the saver goes on until killed after timeoutSeconds
   // (the result is then -1).
@@ -36,7 +53,8 @@ class ProgramTest : public ::testing::Test {
     return s.value(key).toString();
   }
   nerxtest::PrivateXvfb xvfb{"1280x1024x24"};
-  std::string program, config;
+  std::unique_ptr<nerxtest::Desktop> desktop;
+  std::string program, config, errPath;
 };
 
 TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
@@ -55,18 +73,12 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
   {
     // The properties window opens; Esc closes it without saving;
     // its first start puts the screen size back as the factory render size.
-    std::thread closer([this] {
-      std::string ignored;
-      const std::map<std::string, std::string> env = {{"DISPLAY", xvfb.Display()}};
-      // The first start greets the user first.
-      for (const auto& [caption, key] : {std::pair{"^Welcome$", "Return"}, std::pair{"^Nerx Veltrane Properties$", "Escape"}}) {
-        nerxtest::RunProgram({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", caption}, env, &ignored,
-                             30);
-        nerxtest::RunProgram({"/usr/bin/xdotool", "key", key}, env, &ignored, 10);
-      }
-    });
-    EXPECT_EQ(Run({"/c"}, &err, 40), 0) << err;
-    closer.join();
+    auto run = Start({"/c"});
+    // The first start greets the user first.
+    EXPECT_TRUE(desktop->KeyTo("Welcome", "Return"));
+    EXPECT_TRUE(desktop->Gone("Welcome"));
+    EXPECT_TRUE(desktop->KeyTo("Nerx Veltrane Properties", "Escape"));
+    EXPECT_EQ(run->WaitMs(kPatienceMs), 0) << nerxtest::ReadFile(errPath);
   }
   EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "1280");
 
@@ -77,12 +89,19 @@ TEST_F(ProgramTest, FirstStartStoresTheScreenSizeAndDispatches) {
   const std::string path = folder + "/Blue Theme.VLT";
   std::ofstream(path, std::ios::binary) << "\r\n[DirectX]\r\nDX_WinWidth=640\r\nDX_WinHeight=480\r\n"
                                         << "\r\n[Veltrane]\r\nVelt_Pixels=1234\r\n";
-  EXPECT_EQ(Run({folder + "/Blue", "Theme.VLT"}, &err, 3), -1) << err;  // the saver runs
-  EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "640");
-  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
-  // One that cannot be read changes nothing and the saver still runs.
-  EXPECT_EQ(Run({"/home/u/Missing", "Theme.VLT"}, &err, 3), -1) << err;
-  EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
+  {
+    auto saver = Start({folder + "/Blue", "Theme.VLT"});
+    SaverRuns(*saver);
+    EXPECT_EQ(Stored("DirectX/DX_WinWidth"), "640");
+    EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
+  }
+  ASSERT_TRUE(desktop->Gone("ZIVO:Nerx Veltrane 3.2"));
+  {
+    // One that cannot be read changes nothing and the saver still runs.
+    auto saver = Start({"/home/u/Missing", "Theme.VLT"});
+    SaverRuns(*saver);
+    EXPECT_EQ(Stored("Veltrane/Velt_Pixels"), "1234");
+  }
   // No Windows 9x password provider here: nothing happens.
   EXPECT_EQ(Run({"/a", "77"}, &err), 0) << err;
   EXPECT_EQ(err.find("not built yet"), std::string::npos) << err;

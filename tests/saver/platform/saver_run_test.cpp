@@ -15,6 +15,7 @@
 namespace {
 
 using nerxtest::Eventually;
+using nerxtest::kPatienceMs;
 using nerxtest::LitPixels;
 using nerxtest::Started;
 
@@ -64,24 +65,31 @@ TEST_F(SaverRunTest, FullScreenShowsTheAnimationRefusesASecondRunAndEndsOnAKey) 
 }
 
 TEST_F(SaverRunTest, FullScreenEndsOnAClickAndOnMouseMovement) {
+  nerxtest::Desktop desktop(xvfb.Display());
+  ASSERT_TRUE(desktop.Ok());
+  const nerxtest::Geometry all{0, 0, 640, 480};
+  // The animation shows once the saver holds keyboard and mouse.
+  const auto shown = [&] { return LitPixels(c, screen->root, 640, 480) > 1000; };
   {
     Started saver({program, "/S"}, env);
-    nerx::platform::X11WindowFinder finder(xvfb.Display());
-    ASSERT_TRUE(Eventually(3000, [&] { return finder.FindX11Window("ZIVO:Nerx Veltrane 3.2") > 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Eventually(kPatienceMs, shown)) << "no animation on the screen";
     ASSERT_EQ(Xdotool({"click", "1"}), 0);
-    EXPECT_EQ(saver.WaitMs(2000), 0);
+    EXPECT_EQ(saver.WaitMs(kPatienceMs), 0);
   }
   {
     Started saver({program, "/S"}, env);
-    nerx::platform::X11WindowFinder finder(xvfb.Display());
-    ASSERT_TRUE(Eventually(3000, [&] { return finder.FindX11Window("ZIVO:Nerx Veltrane 3.2") > 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // Small jitter does not end it; four large jumps do.
+    ASSERT_TRUE(Eventually(kPatienceMs, shown)) << "no animation on the screen";
+    // Small jitter does not end it; four large jumps do. Each jump is seen
+    // by the program before the next is sent, so none are merged.
     for (int i = 0; i < 6; ++i) Xdotool({"mousemove", std::to_string(300 + i % 2 * 10), "200"});
+    ASSERT_TRUE(desktop.FramesDrawn(2, all));
     EXPECT_EQ(saver.WaitMs(500), -2);
-    for (const char* x : {"50", "400", "50", "400", "50"}) Xdotool({"mousemove", x, "300"});
-    EXPECT_EQ(saver.WaitMs(2000), 0);
+    const auto ended = [&] { return saver.WaitMs(0) != -2; };
+    for (int x : {50, 400, 50, 400, 50}) {
+      if (ended()) break;
+      ASSERT_TRUE(desktop.MoveMouseAndWait(x, 300, all, ended));
+    }
+    EXPECT_EQ(saver.WaitMs(kPatienceMs), 0);
   }
 }
 
