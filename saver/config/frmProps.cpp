@@ -107,10 +107,14 @@ frmProps::~frmProps() {
 
 void frmProps::BuildMenus() {
   // The separators keep their item numbers: they are named items turned into
-  // separators.
+  // separators. Their "-" goes: the style draws a separator's text beside
+  // its line.
   for (const char* name :
        {"mnuFileArray_1", "mnuFileArray_4", "mnuEditArray_1", "mnuHelpArray_2", "mnuHelpArray_4", "mnuHelpArray_8"}) {
-    if (auto* a = findChild<QAction*>(QString::fromUtf8(name))) a->setSeparator(true);
+    if (auto* a = findChild<QAction*>(QString::fromUtf8(name))) {
+      a->setSeparator(true);
+      a->setText(QString());
+    }
   }
   for (QAction* a : findChildren<QAction*>()) {
     const QString n = a->objectName();

@@ -53,6 +53,7 @@ TEST_F(PropsWindow, LoadsWithCaptionListsAndDesignState) {
   ASSERT_NE(exitItem, nullptr);
   EXPECT_EQ(exitItem->text(), QStringLiteral("E&xit"));
   EXPECT_TRUE(f.findChild<QAction*>("mnuHelpArray_8")->isSeparator());
+  EXPECT_TRUE(f.findChild<QAction*>("mnuHelpArray_8")->text().isEmpty());  // no "-" beside the line
   EXPECT_EQ(f.findChild<QAction*>("mnuHelpArray_9")->text(), QStringLiteral("&About Nerx Veltrane..."));
   // The preview picture is a render target of this window.
   auto* pic = f.findChild<platform::FrameView*>("picPreview");
