@@ -58,13 +58,11 @@ std::string clsFileIO::GetSpecialFolderLocation(int32_t csidl) {
   return path.size() < kFileBuffer ? path : std::string();
 }
 
-bool clsFileIO::ShowSaveFileDialog(std::string& sFilename, std::string_view sFileTitle) {
-  // A name that does not fit the dialog's buffers ends before the dialog,
-  // which the caller treats as a cancel.
-  if (sFilename.size() >= kFileBuffer || sFileTitle.size() >= kTitleBuffer) return false;
+// What both dialogs are shown with: the object's properties, the caller's
+// flags without the hook and template ones (no hook procedures here).
+FileDialogRequest clsFileIO::Request(const std::string& sFilename) const {
   FileDialogRequest request;
-  request.flags = (OverwritePrompt ? kOfnOverwritePrompt : 0u) | (Flags & ~(kOfnEnableHook | kOfnEnableTemplate)) |
-                  kOfnHideReadOnly;
+  request.flags = Flags & ~(kOfnEnableHook | kOfnEnableTemplate);
   request.owner = OwnerHwnd == -1 ? nullptr : owner;
   request.initialDir = InitDirectory;
   request.defaultExt = DefaultExt;
@@ -72,6 +70,15 @@ bool clsFileIO::ShowSaveFileDialog(std::string& sFilename, std::string_view sFil
   request.filter = GetPadFilter(Filter) + std::string(2, '\0');
   request.filterIndex = FilterIndex;
   request.file = UpToNul(sFilename);
+  return request;
+}
+
+bool clsFileIO::ShowSaveFileDialog(std::string& sFilename, std::string_view sFileTitle) {
+  // A name that does not fit the dialog's buffers ends before the dialog,
+  // which the caller treats as a cancel.
+  if (sFilename.size() >= kFileBuffer || sFileTitle.size() >= kTitleBuffer) return false;
+  FileDialogRequest request = Request(sFilename);
+  request.flags |= (OverwritePrompt ? kOfnOverwritePrompt : 0u) | kOfnHideReadOnly;
 
   FileDialogAnswer answer;
   if (s_dialogs && s_dialogs->ShowSave(request, answer) && !answer.file.empty()) {
@@ -93,17 +100,9 @@ bool clsFileIO::ShowSaveFileDialog(std::string& sFilename, std::string_view sFil
 
 bool clsFileIO::ShowOpen(std::string& sFilename, std::string_view sFileTitle) {
   if (sFilename.size() >= kFileBuffer || sFileTitle.size() >= kTitleBuffer) return false;
-  FileDialogRequest request;
-  request.flags = (FileMustExist ? kOfnFileMustExist : 0u) | (MultiSelect ? kOfnAllowMultiSelect : 0u) |
-                  (HideReadOnly ? kOfnHideReadOnly : 0u) | (readOnly_ ? kOfnReadOnly : 0u) |
-                  (Flags & ~(kOfnEnableHook | kOfnEnableTemplate));
-  request.owner = OwnerHwnd == -1 ? nullptr : owner;
-  request.initialDir = InitDirectory;
-  request.defaultExt = DefaultExt;
-  request.title = DlgTitle;
-  request.filter = GetPadFilter(Filter) + std::string(2, '\0');
-  request.filterIndex = FilterIndex;
-  request.file = UpToNul(sFilename);
+  FileDialogRequest request = Request(sFilename);
+  request.flags |= (FileMustExist ? kOfnFileMustExist : 0u) | (MultiSelect ? kOfnAllowMultiSelect : 0u) |
+                   (HideReadOnly ? kOfnHideReadOnly : 0u) | (readOnly_ ? kOfnReadOnly : 0u);
   FileDialogAnswer answer;
   if (s_dialogs && s_dialogs->ShowOpen(request, answer) && !answer.file.empty()) {
     sFilename = UpToNul(answer.file);

@@ -51,6 +51,7 @@ class clsFileIO {
   static std::string GetNullSeparatedItem(std::string_view text, int32_t n);
 
  private:
+  FileDialogRequest Request(const std::string& sFilename) const;
   bool ShowOpen(std::string& sFilename, std::string_view sFileTitle);
   bool readOnly_ = false;
 };
